@@ -139,8 +139,7 @@ int run_program(const fs::path& work, const fs::path& in, const fs::path& out, c
     dup2(fd_in, 0);
     dup2(fd_out, 1);
     dup2(fd_err, 2);
-    execl(VANTOR_EXE, VANTOR_EXE, static_cast<char*>(nullptr));
-    _exit(127);
+    exec_program();
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
@@ -168,6 +167,18 @@ bool try_link(const fs::path& target, const fs::path& link) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+void exec_program() {
+#ifdef VANTOR_EMULATOR
+  const char* argv[] = {VANTOR_EMULATOR, VANTOR_EXE, nullptr};
+#else
+  const char* argv[] = {VANTOR_EXE, nullptr};
+#endif
+  execvp(argv[0], const_cast<char* const*>(argv));
+  _exit(127);
+}
+#endif
 
 std::string read_text_file(const std::string& path) { return from_text_mode(read_file(path), path); }
 

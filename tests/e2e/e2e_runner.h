@@ -52,6 +52,14 @@ bool links_work();
 // (Linux has it, and Wine passes it through; Windows has none).
 bool has_full_device();
 
+#ifndef _WIN32
+// Replaces the calling process (a child the test forked) by the built
+// program, started through the emulator when the program is cross-built for
+// another processor (qemu-user: without binfmt_misc an AArch64 program
+// cannot be started directly); exit status 127 when it cannot be started.
+[[noreturn]] void exec_program();
+#endif
+
 // A symbolic link at `link` to `target` (relative to the link's folder);
 // a gtest failure when it cannot be made.
 void make_link(const std::string& target, const std::string& link);

@@ -268,6 +268,8 @@ TEST(KeyWait, FunctionCursorAndControlKeysEndTheWait) {
 #include <string>
 #include <thread>
 
+#include "e2e/e2e_runner.h"
+
 namespace {
 
 struct terminal_run {
@@ -298,8 +300,7 @@ struct terminal_run {
       dup2(in, 0);
       dup2(out, 1);
       dup2(out, 2);
-      execl(VANTOR_EXE, VANTOR_EXE, static_cast<char*>(nullptr));
-      _exit(127);
+      e2e::exec_program();
     }
     slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
   }

@@ -4,9 +4,11 @@
 # that runs; `cpack` packs the same files into a .tar.gz that works unpacked.
 #
 # Usage: install_test.sh CMAKE CPACK BUILD_DIR SOURCE_DIR
+# A cross-built vantor runs under the command in VANTOR_EMULATOR (qemu-user).
 set -u
 
 cmake=$1 cpack=$2 build=$3 src=$4
+emulator=${VANTOR_EMULATOR-}
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantor-install-test.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -29,9 +31,9 @@ run_vantor() { # VANTOR FOLDER
     cd "$2" || exit 1
     answers="examples/response.txt examples/excitation.txt p.txt 1 10 1 b.txt"
     if command -v setsid >/dev/null 2>&1; then
-      echo "$answers" | setsid -w "$1" >console.txt 2>&1
+      echo "$answers" | setsid -w $emulator "$1" >console.txt 2>&1
     else
-      echo "$answers" | "$1" >console.txt 2>&1
+      echo "$answers" | $emulator "$1" >console.txt 2>&1
     fi
   )
 }

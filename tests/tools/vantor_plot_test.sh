@@ -6,10 +6,12 @@
 #
 # Usage: vantor_plot_test.sh VANTOR_EXECUTABLE SOURCE_DIR
 # Exit status 77 (a skip for CTest) when gnuplot or python3 is missing.
+# A cross-built vantor runs under the command in VANTOR_EMULATOR (qemu-user).
 set -u
 
 vantor=$1
 src=$2
+emulator=${VANTOR_EMULATOR-}
 plot=$src/tools/vantor-plot
 
 if ! command -v gnuplot >/dev/null 2>&1; then
@@ -50,9 +52,9 @@ cp "$src/examples/response.txt" "$src/examples/excitation.txt" examples/
 answers="examples/response.txt examples/excitation.txt p.txt 1 10 1 b.txt"
 # No controlling terminal, so the program's final key wait returns at once.
 if command -v setsid >/dev/null 2>&1; then
-  echo "$answers" | setsid -w "$vantor" >console.txt 2>&1
+  echo "$answers" | setsid -w $emulator "$vantor" >console.txt 2>&1
 else
-  echo "$answers" | "$vantor" >console.txt 2>&1
+  echo "$answers" | $emulator "$vantor" >console.txt 2>&1
 fi
 check "the built program ran on the examples" test "$?" -eq 0
 check "it wrote a product file" test -s p.txt
