@@ -1,3 +1,4 @@
+#include "platform/invalid_result.h"
 #include "platform/number_text.h"
 #include "product/match_search.h"
 #include "product/product.h"
@@ -35,11 +36,12 @@ void mult_tables(const func_table& response, const func_table& excitation, platf
     if (j < 0) continue;
     double p;
     if (match::within_tolerance(response, j, fe)) {
-      p = response.amp[j] * ae;
+      p = platform::mul(response.amp[j], ae);
     } else {
-      const double t = (fe - response.freq[j]) / (response.freq[j + 1] - response.freq[j]);
-      const double r = (1 - t) * response.amp[j] + t * response.amp[j + 1];
-      p = r * ae;
+      using platform::add, platform::sub, platform::mul, platform::div;
+      const double t = div(sub(fe, response.freq[j]), sub(response.freq[j + 1], response.freq[j]));
+      const double r = add(mul(sub(1, t), response.amp[j]), mul(t, response.amp[j + 1]));
+      p = mul(r, ae);
     }
     write_line(out, fe, p);
     prod.freq[k] = fe;

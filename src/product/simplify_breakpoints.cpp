@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/ieee_math.h"
+#include "platform/invalid_result.h"
 #include "platform/number_text.h"
 #include "product/product.h"
 
@@ -38,9 +39,9 @@ bool bad_amplitude(double a) { return !(a > 0.0); }
 
 // ln(ratio of amplitudes) / ln(ratio of frequencies), each ratio first.
 double slope(double a_from, double a_to, double f_from, double f_to) {
-  const double num = platform::ln(a_to / a_from);
-  const double den = platform::ln(f_to / f_from);
-  return num / den;
+  const double num = platform::ln(platform::div(a_to, a_from));
+  const double den = platform::ln(platform::div(f_to, f_from));
+  return platform::div(num, den);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ void simplify_breakpoints(const product_table& prod, const double* exc_freq, std
       const double s1 = s2;
       s2 = slope(pa[i], pa[i + 1], exc_freq[i], exc_freq[i + 1]);
       // A NaN difference fails, and so does a difference of exactly 0.1.
-      if (!(std::fabs(s1 - s2) > 0.1)) continue;
+      if (!(std::fabs(platform::sub(s1, s2)) > 0.1)) continue;
       if (pf[i] >= pf[i - 1] && pf[i] > 0.0) put_point(out, pf[i], pa[i]);
       if (bad_amplitude(pa[i])) platform::say(amplitude_error);
     }

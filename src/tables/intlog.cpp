@@ -14,6 +14,7 @@
 
 #include "platform/console.h"
 #include "platform/ieee_math.h"
+#include "platform/invalid_result.h"
 #include "tables/tables.h"
 
 double bandwidth = 0.0;
@@ -132,9 +133,9 @@ void intlog(double* f, double* a, std::int32_t& last) {
     const double la0 = platform::ln(a[k]);
     const double lf1 = platform::ln(f[k + 1]);
     const double lf0 = platform::ln(f[k]);
-    const double da = la1 - la0;
-    const double df = lf1 - lf0;
-    seg_slope[k] = da / df;
+    const double da = platform::sub(la1, la0);
+    const double df = platform::sub(lf1, lf0);
+    seg_slope[k] = platform::div(da, df);
   }
 
   grid_amp[0] = a[0];
@@ -163,9 +164,9 @@ void intlog(double* f, double* a, std::int32_t& last) {
           la = platform::lg(a[seg]);
         }
         const double lx = platform::lg(x);
-        const double d = lx - lf;
-        const double s = seg_slope[j - 1] * d;
-        const double e = s + la;
+        const double d = platform::sub(lx, lf);
+        const double s = platform::mul(seg_slope[j - 1], d);
+        const double e = platform::add(s, la);
         grid_freq[i] = x;
         grid_amp[i] = platform::pow10(e);
       } else {  // x == f[j]: the input point's own amplitude, untouched
