@@ -2,7 +2,9 @@
 // of the product file and the entries of the product table.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -91,6 +93,25 @@ TEST(MultTables, Cases) {
   };
   for (const product_case& c : cases) {
     EXPECT_EQ(multiply(c.resp, c.exc), c.file) << c.name;
+  }
+}
+
+// Every invalid operation of the product gives the indefinite NaN, stored
+// and written as -1#IND on every processor.
+TEST(MultTables, InvalidOperationsGiveTheIndefinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const product_case cases[] = {
+      {"tolerance: 0 * inf", {{10, 0}}, {{10, inf}}, {}},
+      {"interpolated 0 times inf", {{10, 0}, {20, 0}}, {{15, inf}}, {}},
+      {"interpolation sum inf + -inf", {{10, inf}, {20, -inf}}, {{15, 1}}, {}},
+      {"t rounds to 1: (1 - t) * inf is 0 * inf", {{-1e300, inf}, {10, 1}}, {{9, 1}}, {}},
+      {"t from inf / inf", {{-inf, 1}, {inf, 1}}, {{0, 1}}, {}},
+  };
+  for (const product_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = multiply(c.resp, c.exc);
+    EXPECT_EQ(text.substr(14), "   -1.#INDe+000 \n");
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(product.amp[0]), 0xFFF8000000000000u);
   }
 }
 

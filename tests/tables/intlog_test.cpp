@@ -18,6 +18,7 @@
 #include "platform/answers.h"
 #include "platform/console.h"
 #include "platform/ieee_math.h"
+#include "platform/invalid_result.h"
 #include "tables/tables.h"
 
 namespace {
@@ -231,7 +232,30 @@ TEST(IntlogGrid, ZeroAmplitudeGivesNanAfterAndZeroBefore) {
   run_intlog(45);  // 10, 55, 100, 145, ...
   EXPECT_EQ(table.amp[1], 0);
   EXPECT_EQ(table.amp[2], 0);  // on 100 Hz: copied
-  EXPECT_TRUE(std::isnan(table.amp[3]));
+  EXPECT_EQ(bits_of(table.amp[3]), indefinite_bits);
+}
+
+// Every invalid operation of the resampling gives the indefinite NaN, on
+// every processor, and it passes through the power unchanged.
+TEST(IntlogGrid, InvalidOperationsGiveTheIndefinite) {
+  struct nan_case {
+    const char* name;
+    std::vector<double> f, a;
+    std::vector<std::int32_t> indefinite_at;  // grid points that are the indefinite
+  };
+  const nan_case cases[] = {
+      // Grid points 10 and 55 Hz; 100 Hz is copied.
+      {"two zero amplitudes: slope from inf - inf", {10, 100}, {0, 0}, {0, 1}},
+      {"a segment starting at amplitude 0: inf * 0 at its start, inf + -inf inside", {10, 100}, {0, 10}, {0, 1}},
+      {"frequency 0 under amplitude 0: slope from inf / inf", {0, 100}, {0, 10}, {0, 1}},
+      {"a segment starting at frequency 0: inf - inf at 0 Hz, 0 * inf inside", {0, 100}, {5, 10}, {0, 1}},
+  };
+  for (const nan_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.f, c.a);
+    run_intlog(45);
+    for (std::int32_t i : c.indefinite_at) EXPECT_EQ(bits_of(table.amp[i]), indefinite_bits) << i;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -358,9 +382,11 @@ reference_result reference_intlog(const std::vector<double>& f, const std::vecto
                 .text(" ")
                 .view();
 
+  // IEEE arithmetic in which every invalid operation gives the indefinite NaN.
+  using platform::add, platform::sub, platform::mul, platform::div;
   std::vector<double> slope(f.size(), 0.0);
   for (std::int32_t k = 0; k < L; ++k) {
-    slope[k] = (platform::ln(a[k + 1]) - platform::ln(a[k])) / (platform::ln(f[k + 1]) - platform::ln(f[k]));
+    slope[k] = div(sub(platform::ln(a[k + 1]), platform::ln(a[k])), sub(platform::ln(f[k + 1]), platform::ln(f[k])));
   }
   const std::size_t grid_size = nn >= 0 ? static_cast<std::size_t>(nn) + 1 : 0;
   std::vector<double> gf(std::max<std::size_t>(grid_size, 1), 0.0), ga(gf.size(), 0.0);
@@ -372,7 +398,8 @@ reference_result reference_intlog(const std::vector<double>& f, const std::vecto
     for (std::int32_t j = 1; j <= L; ++j) {
       if (x < f[j]) {
         gf[i] = x;
-        ga[i] = platform::pow10(slope[j - 1] * (platform::lg(x) - platform::lg(f[j - 1])) + platform::lg(a[j - 1]));
+        ga[i] = platform::pow10(
+            add(mul(slope[j - 1], sub(platform::lg(x), platform::lg(f[j - 1]))), platform::lg(a[j - 1])));
         break;
       }
       if (x == f[j]) {
