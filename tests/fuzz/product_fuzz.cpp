@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/invalid_result.h"
 #include "platform/text_writer.h"
 #include "product/product.h"
 
@@ -52,12 +53,14 @@ std::vector<point> plain_product() {
     for (std::int32_t j = s; j <= response.last; ++j) {
       const double fr = response.freq[j];
       double p;
+      // IEEE arithmetic in which every invalid operation gives the indefinite NaN.
+      using platform::add, platform::sub, platform::mul, platform::div;
       if (std::fabs(fr - fe) < 0.001) {
-        p = response.amp[j] * ae;
+        p = mul(response.amp[j], ae);
       } else if (j < response.last && fr < fe && fe < response.freq[j + 1]) {
-        const double t = (fe - fr) / (response.freq[j + 1] - fr);
-        const double r = (1 - t) * response.amp[j] + t * response.amp[j + 1];
-        p = r * ae;
+        const double t = div(sub(fe, fr), sub(response.freq[j + 1], fr));
+        const double r = add(mul(sub(1, t), response.amp[j]), mul(t, response.amp[j + 1]));
+        p = mul(r, ae);
       } else {
         continue;
       }
