@@ -175,7 +175,7 @@ void exec_program() {
 #else
   const char* argv[] = {VANTOR_EXE, nullptr};
 #endif
-  execvp(argv[0], const_cast<char* const*>(argv));
+  execv(argv[0], const_cast<char* const*>(argv));
   _exit(127);
 }
 #endif
