@@ -37,7 +37,8 @@ class stdin_reader {
   }
 
  private:
-  static constexpr std::size_t look_max = 8;
+  // Room for a quoted name, which is looked through before it is taken.
+  static constexpr std::size_t look_max = quoted_name_reach;
   std::FILE* source = nullptr;
   unsigned char look_[look_max] = {};
   std::size_t head_ = 0;
@@ -51,6 +52,19 @@ void before_read() {
   skip_space(in);
 }
 
+// Where the closing quote of a name that opens with a quote stands, counted
+// from the opening quote; 0 when the line, the input or the reach ends
+// first. Never looks past the end of the line, so nothing waits for more
+// than the line typed.
+std::size_t closing_quote() {
+  for (std::size_t k = 1; k < quoted_name_reach; ++k) {
+    const int c = in.peek(k);
+    if (c == '"') return k;
+    if (c < 0 || c == '\n' || c == '\r') return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void answers_from(std::FILE* f) { in.reset(f); }
@@ -58,15 +72,20 @@ void answers_from(std::FILE* f) { in.reset(f); }
 word_status read_word(char* buf, std::size_t cap) {
   before_read();
   if (in.peek() < 0) return word_status::none;
+  const std::size_t closing = in.peek() == '"' ? closing_quote() : 0;
+  if (closing > 0) in.advance();  // the opening quote
   std::size_t n = 0;
   bool cut = false;
-  for (int c; (c = in.peek()) >= 0 && !is_space(c); in.advance()) {
+  for (std::size_t taken = 0;; ++taken, in.advance()) {
+    const int c = in.peek();
+    if (closing > 0 ? taken + 1 == closing : c < 0 || is_space(c)) break;
     if (n + 1 < cap) {
       buf[n++] = static_cast<char>(c);
     } else {
       cut = true;
     }
   }
+  if (closing > 0) in.advance();  // the closing quote
   if (cap > 0) buf[n] = '\0';
   return cut ? word_status::too_long : word_status::ok;
 }

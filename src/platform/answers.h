@@ -15,7 +15,17 @@ enum class word_status {
   none,      // standard input ended first; the buffer is unchanged
 };
 
-// "%s": skips white space and reads up to the next white space or the end.
+// How far a quoted name is looked for: the opening quote, the name and the
+// closing quote together within this many characters.
+constexpr std::size_t quoted_name_reach = 4096;
+
+// A file name: skips white space, then reads up to the next white space or
+// the end ("%s"). A name that begins with a double quote runs instead to the
+// next double quote on the same line, and is what lies between the two
+// quotes, blanks included: how a Windows console gives the path of a file
+// dropped onto it. With no closing quote on the line (or within
+// quoted_name_reach), the opening quote is an ordinary character of a word.
+// The character after the closing quote stays pending.
 word_status read_word(char* buf, std::size_t cap);
 
 // "%d": skips white space, then an optional sign and digits. Returns false

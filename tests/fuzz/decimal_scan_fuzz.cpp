@@ -78,7 +78,8 @@ std::FILE* open_bytes(const unsigned char* s, std::size_t n) {
   return f;
 }
 
-// The reference reading of one word ("%s"), of the bytes at pos.
+// The reference reading of one name, of the bytes at pos: a word ("%s"), or
+// what lies between a leading double quote and the next one on its line.
 struct word_ref {
   platform::word_status status;
   std::string kept;
@@ -88,8 +89,21 @@ word_ref ref_word(const unsigned char* s, std::size_t n, std::size_t pos, std::s
   while (pos < n && ref::space(s[pos])) ++pos;
   if (pos == n) return {platform::word_status::none, "", pos};
   std::size_t b = pos;
-  while (pos < n && !ref::space(s[pos])) ++pos;
+  bool quoted = false;
+  if (s[pos] == '"') {
+    std::size_t q = pos + 1;
+    while (q < n && q - pos < platform::quoted_name_reach && s[q] != '"' && s[q] != '\n' && s[q] != '\r') ++q;
+    quoted = q < n && q - pos < platform::quoted_name_reach && s[q] == '"';
+    if (quoted) {
+      b = pos + 1;
+      pos = q;
+    }
+  }
+  if (!quoted) {
+    while (pos < n && !ref::space(s[pos])) ++pos;
+  }
   std::string w(reinterpret_cast<const char*>(s + b), pos - b);
+  if (quoted) ++pos;  // the closing quote
   if (w.size() > cap - 1) return {platform::word_status::too_long, w.substr(0, cap - 1), pos};
   return {platform::word_status::ok, w, pos};
 }
