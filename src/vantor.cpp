@@ -33,7 +33,8 @@ using platform::text_line;
 
 constexpr const char* press_any_key = "\n Press any key to exit.\n\n";
 
-// The stop after a failed open or create: the final prompt, the key, status 1.
+// The stop after a failed open, create or read: the final prompt, the key,
+// status 1.
 int stopped() {
   say(press_any_key);
   platform::wait_for_key();
@@ -54,6 +55,17 @@ bool check_input(std::FILE* f, const char* name, platform::word_status got) {
   }
   const char* cut = got == platform::word_status::too_long ? "..." : "";
   text_line().text("\n Failed to open file: ").text(name).text(cut).text(" \n").say();
+  return false;
+}
+
+// An input file that opened but could not be read to its end stops the run
+// like one that did not open: its table would be silently cut short.
+bool read_input(std::FILE* f, const char* name, func_table& t) {
+  read_table(f, t);
+  if (std::ferror(f) == 0) return true;
+  const int err = read_table_error();
+  const char* reason = err != 0 ? std::strerror(err) : "read error";
+  text_line().text("\n Failed to read file: ").text(name).text(" (").text(reason).text(") \n").say();
   return false;
 }
 
@@ -106,8 +118,11 @@ int main() {
   if (!create_product_file(platform::read_word(output_name, name_size))) return stopped();
   std::memcpy(product_name, output_name, name_size);
 
-  read_table(first_file, response);
-  read_table(second_file, excitation);
+  // The first file is read and checked before the second is read.
+  if (!read_input(first_file, first_name, response) || !read_input(second_file, second_name, excitation)) {
+    output_slot.close();  // nothing was written: the product file stays empty, as created
+    return stopped();
+  }
   print_statistics("\n\n Response Function Statistics \n", response, " \n");
   print_statistics("\n\n Excitation Function Statistics \n", excitation, " \n\n");
 
@@ -130,5 +145,6 @@ int main() {
 
   say(press_any_key);
   platform::wait_for_key();
+  if (!platform::console_written()) failed = true;
   return failed ? 1 : 0;
 }

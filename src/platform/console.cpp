@@ -8,6 +8,8 @@ namespace platform {
 
 void say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+bool console_written() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
+
 text_line& text_line::text(std::string_view s) {
   for (char c : s) {
     if (used_ == capacity) break;

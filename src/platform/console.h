@@ -10,6 +10,11 @@ namespace platform {
 
 void say(std::string_view text);
 
+// Flushes standard output; false when any of the console text could not be
+// written (a full disk, a closed pipe, /dev/full), which the run's exit
+// status then shows.
+bool console_written();
+
 class text_line {
  public:
   static constexpr std::size_t capacity = 2048;

@@ -1,5 +1,6 @@
 #include "file_reader.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -14,7 +15,9 @@ bool file_reader::fill(std::size_t need) {
       end_ -= pos_;
       pos_ = 0;
     }
+    errno = 0;
     std::size_t got = std::fread(buf_ + end_, 1, buffer_size - end_, file_);
+    if (got < buffer_size - end_ && error_ == 0 && std::ferror(file_)) error_ = errno != 0 ? errno : EIO;
     if (got == 0) {
       at_end_ = true;
       return false;

@@ -17,6 +17,7 @@ class file_reader {
     file_ = f;
     pos_ = end_ = 0;
     at_end_ = false;
+    error_ = 0;
   }
 
   int peek(std::size_t ahead = 0) {
@@ -24,6 +25,10 @@ class file_reader {
     return static_cast<unsigned char>(buf_[pos_ + ahead]);
   }
   void advance(std::size_t n = 1) { pos_ += n; }
+
+  // The system's error number of the first read that failed since reset
+  // (0 when none did): errno taken right at the failed read.
+  int error() const { return error_; }
 
  private:
   // Makes at least `need` bytes available past pos_, unless the file ends
@@ -34,6 +39,7 @@ class file_reader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
+  int error_ = 0;
   char buf_[buffer_size];
 };
 

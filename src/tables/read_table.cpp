@@ -21,3 +21,5 @@ void read_table(std::FILE* f, func_table& t) {
   }
   t.last = n - 1;
 }
+
+int read_table_error() { return reader.error(); }

@@ -21,6 +21,10 @@ struct func_table {
 // amplitude still makes a point (amplitude left as it was).
 void read_table(std::FILE* f, func_table& t);
 
+// When the file's error indicator is set after read_table: the system's
+// error number of the read that failed (0 when it gave none).
+int read_table_error();
+
 // The resampling step in Hz, entered at the step prompt and read by intlog.
 extern double bandwidth;
 

@@ -32,6 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A device that takes no byte: every write to it fails as on a full disk.
+const char* const full_device = "/dev/full";
+
 void write_file(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
   out << content;
@@ -66,8 +69,9 @@ fs::path make_temp_dir() {
 
 HANDLE inheritable(const fs::path& path, bool for_writing) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  const bool device = path == full_device;  // Wine passes it through; it is never created
   return CreateFileW(path.c_str(), for_writing ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                     &sa, for_writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                     &sa, for_writing && !device ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Starts the program in `work` with the three standard streams on files and
@@ -133,7 +137,7 @@ int run_program(const fs::path& work, const fs::path& in, const fs::path& out, c
   if (pid == 0) {
     setsid();
     int fd_in = open(in.c_str(), O_RDONLY);
-    int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fd_out = out == full_device ? open(out.c_str(), O_WRONLY) : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd_in < 0 || fd_out < 0 || fd_err < 0 || chdir(work.c_str()) != 0) _exit(126);
     dup2(fd_in, 0);
@@ -196,7 +200,7 @@ bool links_work() {
 
 bool has_full_device() {
   static const bool here = [] {
-    std::FILE* f = std::fopen("/dev/full", "r+b");  // never creates a file
+    std::FILE* f = std::fopen(full_device, "r+b");  // never creates a file
     if (f == nullptr) return false;
     std::setvbuf(f, nullptr, _IONBF, 0);
     const bool full = std::fputc('x', f) == EOF;
@@ -227,7 +231,7 @@ std::string opening() {
          "\n\n";
 }
 
-run_result run(const run_input& in) {
+run_result run(const run_input& in, console_to out) {
   const fs::path dir = make_temp_dir();
   const fs::path work = dir / "work";
   fs::create_directory(work);
@@ -239,7 +243,8 @@ run_result run(const run_input& in) {
   const std::map<std::string, std::string> before = regular_files(work);
 
   run_result r;
-  r.status = run_program(work, dir / "stdin", dir / "stdout", dir / "stderr");
+  const fs::path stdout_path = out == console_to::full_device ? fs::path(full_device) : dir / "stdout";
+  r.status = run_program(work, dir / "stdin", stdout_path, dir / "stderr");
   r.console = from_text_mode(read_file((dir / "stdout").string()), "standard output");
   r.errors = from_text_mode(read_file((dir / "stderr").string()), "standard error");
   for (auto& [name, content] : regular_files(work)) {

@@ -28,7 +28,12 @@ struct run_result {
   bool has(const std::string& name) const { return files.count(name) != 0; }
 };
 
-run_result run(const run_input& in);
+// Where the run's standard output goes: a file that becomes
+// run_result::console, or /dev/full, which takes no byte (see
+// has_full_device), for runs whose console text cannot be written.
+enum class console_to { file, full_device };
+
+run_result run(const run_input& in, console_to out = console_to::file);
 
 // The console text of the opening rows, up to and including the row after
 // the second name ("\n\n"), that every run prints.

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,57 @@ TEST(FaultsE2E, BreakpointFileFaults) {
 }
 
 #endif
+
+#ifndef _WIN32  // /proc/self/mem is Linux's
+
+// An input file that opens but cannot be read (/proc/self/mem: its first
+// read fails with an I/O error) is reported and stops the run with status 1,
+// as a failed open does; the product file stays empty, as created. The first
+// file is read and checked before the second is read, so a failing first file
+// is the one reported.
+TEST(FaultsE2E, InputFileThatCannotBeRead) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  const std::string mem = "/proc/self/mem";
+  const std::string failed = "\n Failed to read file: /proc/self/mem (Input/output error) \n";
+  struct read_case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> inputs;
+    std::string first, second;
+  };
+  const read_case cases[] = {
+      {"the first file", {{"e.txt", excitation_text}}, mem, "e.txt"},
+      {"the second file", {{"r.txt", response_text}}, "r.txt", mem},
+      {"both files: only the first is reported", {}, mem, mem},
+  };
+  for (const read_case& c : cases) {
+    e2e::run_result r = e2e::run({c.inputs, c.first + " " + c.second + " o 2 2\n", nullptr});
+    EXPECT_EQ(r.console, e2e::opening() + opened(c.first, c.second) + "\n\n\n Enter the name of the output file. \n" +
+                             failed + press_any_key)
+        << c.label;
+    EXPECT_EQ(r.status, 1) << c.label;
+    EXPECT_EQ(r.files["o"], "") << c.label;
+    expect_inputs_kept(r, c.inputs, {"o"}, c.label);
+  }
+}
+
+#endif
+
+// Standard output that takes no byte: the run still does all its work and
+// writes both files, then ends with status 1.
+TEST(FaultsE2E, ConsoleThatCannotBeWritten) {
+  if (!e2e::has_full_device()) GTEST_SKIP() << "no /dev/full, a device that takes no byte";
+  const std::vector<std::pair<std::string, std::string>> inputs = {{"r.txt", response_text},
+                                                                   {"e.txt", excitation_text}};
+  const std::string answers = "r.txt e.txt out.txt 2 1 bp.txt\n";
+  e2e::run_result good = e2e::run({inputs, answers, nullptr});
+  ASSERT_EQ(good.status, 0);
+  ASSERT_FALSE(good.files["bp.txt"].empty());
+  e2e::run_result full = e2e::run({inputs, answers, nullptr}, e2e::console_to::full_device);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.files["out.txt"], worked_product);
+  EXPECT_EQ(full.files["bp.txt"], good.files["bp.txt"]);
+  expect_inputs_kept(full, inputs, {"out.txt", "bp.txt"}, "console on a full device");
+}
 
 // A response point at 0.001 Hz (or -0.001 Hz), whose tolerance interval
 // reaches 0, with enough excitation points beyond the response for the
