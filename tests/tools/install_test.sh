@@ -43,8 +43,17 @@ check "cmake --install into a temporary prefix" test "$?" -eq 0
 check "bin/vantor is installed and executable" test -x prefix/bin/vantor
 check "bin/vantor-plot is installed and executable" test -x prefix/bin/vantor-plot
 check "the user's guide, picture and examples are installed" \
-  test -f prefix/share/doc/vantor/README.md -a -f prefix/share/doc/vantor/example.png \
+  test -f prefix/share/doc/vantor/README.md -a -f prefix/share/doc/vantor/docs/example.png \
     -a -f prefix/share/doc/vantor/examples/response.txt -a -f prefix/share/doc/vantor/examples/excitation.txt
+
+# Every relative link and picture in the installed guide leads to a file
+# installed beside it (web links and anchors within the page aside).
+links=$(grep -o '](\([^)]*\))' prefix/share/doc/vantor/README.md | sed 's/^](//; s/)$//' |
+  grep -v -e '^[a-z][a-z]*:' -e '^#')
+check "the installed guide has its picture link" test -n "$links"
+for link in $links; do
+  check "the installed guide's link $link leads to an installed file" test -f "prefix/share/doc/vantor/$link"
+done
 
 run_vantor "$build/vantor" tree
 run_vantor "$tmp/prefix/bin/vantor" installed
