@@ -5,11 +5,11 @@
 // Each run starts as a fresh process would: the driver's static state is
 // cleared, the folder holds its fixtures, the answers come from the input
 // bytes. The final wait is a double that counts its calls, standard output
-// goes to /dev/null (see VANTOR_RUN_FUZZ_CONSOLE below), and every name the answers give stays inside the
-// folder: a '/' in the input is read as '_', so no path leads out of it
-// (the folder has links to /dev/full and to its own files for the paths
-// that matter). After each run the harness checks what must hold whatever
-// the answers were: exactly one wait, status 0 or 1, no output file left
+// goes to /dev/null (see VANTOR_RUN_FUZZ_CONSOLE below), and every name the
+// answers give stays inside the folder: a '/' in the input is read as '_',
+// so no path leads out of it (the folder has links to /dev/full,
+// /proc/self/mem and to its own files for the paths that matter). After
+// each run the harness checks what must hold whatever the answers were: exactly one wait, status 0 or 1, no output file left
 // open, no input file changed, the product file made of whole lines.
 #include <dirent.h>
 #include <fcntl.h>
@@ -67,6 +67,7 @@ constexpr std::int32_t fixture_points_max = 64;  // more than any fixture holds
 const std::pair<const char*, const char*> fixture_links[] = {
     {"link", "a"},            // a second name for an input
     {"full", "/dev/full"},    // a device that takes no byte
+    {"mem", "/proc/self/mem"},  // opens, but its first read fails
     {"dangle", "gone"},       // a link to a file that does not exist yet
 };
 const char* const fixture_dirs[] = {"dir"};
