@@ -24,79 +24,135 @@ int read_exponent(const char* p, const char* end) {
   return minus ? -e : e;
 }
 
+// Rounds the n characters at s up by one unit in the last, as half up does
+// when the dropped character after them is '5' or more. A '9' turns into '0'
+// and carries; any other character becomes the next one (this is also how a
+// marker rounds). When the carry runs out of the first character, s[0]
+// becomes '1' (the rest are '0') and the result is true: the value went up to
+// the next power of ten, so its exponent goes up one.
+bool round_half_up(char* s, int n) {
+  int i = n - 1;
+  while (i >= 0 && s[i] == '9') s[i--] = '0';
+  if (i >= 0) {
+    ++s[i];
+    return false;
+  }
+  s[0] = '1';
+  return true;
+}
+
 void set_marker(digits17& d, const char* marker) {
   std::size_t n = std::strlen(marker);
   std::memcpy(d.digits, marker, n);
   std::memset(d.digits + n, '0', sizeof d.digits - n);
   d.exp10 = 0;
-  d.special = true;
 }
 
-// Adds one to the 17 digits (they were followed by a digit >= 5).
-void round_up17(digits17& d) {
-  int i = 16;
-  while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
-  if (i < 0) {
-    d.digits[0] = '1';
-    ++d.exp10;
-  } else {
-    ++d.digits[i];
-  }
+// The 17 leading digits of a to_chars scientific text with the given number
+// of decimals (at least 17), rounded half up on the 18th, and its exponent.
+void from_scientific(digits17& d, const char* text, int decimals, const char* end) {
+  d.digits[0] = text[0];
+  std::memcpy(d.digits + 1, text + 2, 16);
+  d.exp10 = read_exponent(text + 2 + decimals, end);
+  if (text[18] >= '5' && round_half_up(d.digits, 17)) ++d.exp10;
 }
 
 // The rare case where 25 digits cannot tell whether the value lies below the
 // half-way point after the 17th digit: the whole exact expansion (at most 767
 // significant digits for a double) decides.
 void reduce_exact(digits17& d, double a) {
+  constexpr int decimals = 780;
   char text[800];
-  std::to_chars_result r = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, 780);
-  d.digits[0] = text[0];
-  std::memcpy(d.digits + 1, text + 2, 16);
-  d.exp10 = read_exponent(text + 782, r.ptr);
-  if (text[18] >= '5') round_up17(d);
+  std::to_chars_result r = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, decimals);
+  from_scientific(d, text, decimals, r.ptr);
 }
 
-// Copies count (>= 1) characters of the reduced value to buf, characters
-// after the 17th being '0', and rounds the last one half up on the next. A
-// '9' turns into '0' and carries; any other character becomes the next one
-// (this is also how a marker rounds). Returns true when the carry ran out of
-// the first character: buf then holds "100..0" and the exponent goes up one.
-bool take(const digits17& d, int count, char* buf) {
-  int copied = count < 17 ? count : 17;
-  std::memcpy(buf, d.digits, static_cast<std::size_t>(copied));
-  if (count > 17) std::memset(buf + 17, '0', static_cast<std::size_t>(count - 17));
-  if (count >= 17 || d.digits[count] < '5') return false;
-  int i = count - 1;
-  while (i >= 0 && buf[i] == '9') buf[i--] = '0';
-  if (i < 0) {
-    buf[0] = '1';
-    return true;
+// Keeps the first count characters of the reduced value in buf (room for 17),
+// rounded half up on the character after them; characters past the 17th are
+// '0', and a negative count keeps nothing and drops only leading zeros.
+// Returns how many characters of buf are set; the ones after are '0'. On a
+// carry into a new leading digit, buf holds that '1' and x goes up one.
+int take(const digits17& d, int count, char* buf, int& x) {
+  if (count < 0) return 0;
+  if (count >= 17) {
+    std::memcpy(buf, d.digits, 17);
+    return 17;
   }
-  ++buf[i];
-  return false;
+  std::memcpy(buf, d.digits, static_cast<std::size_t>(count));
+  if (d.digits[count] >= '5' && round_half_up(buf, count)) {
+    ++x;
+    return 1;
+  }
+  return count;
 }
 
+// Writes the n characters from index from of the kept characters (set
+// characters of buf, '0' before index 0 and from index set on).
+char* put_digits(char* p, const char* buf, int set, int from, int n) {
+  for (; n > 0 && from < 0; --n, ++from) *p++ = '0';
+  int copied = set - from < n ? set - from : n;
+  if (copied > 0) {
+    std::memcpy(p, buf + from, static_cast<std::size_t>(copied));
+    p += copied;
+    n -= copied;
+  }
+  std::memset(p, '0', static_cast<std::size_t>(n));
+  return p + n;
+}
+
+// Exponent form without the exponent: the first kept character, then the
+// point and the given number of decimals when there are any.
+char* put_mantissa(char* p, const char* buf, int set, int decimals) {
+  *p++ = buf[0];
+  if (decimals == 0) return p;
+  *p++ = '.';
+  return put_digits(p, buf, set, 1, decimals);
+}
+
+// The exponent: e, its sign, always, and three digits (a double's decimal
+// exponent lies within -324..309).
 char* put_exponent(char* p, int e) {
   *p++ = 'e';
   *p++ = e < 0 ? '-' : '+';
   unsigned u = static_cast<unsigned>(e < 0 ? -e : e);
-  if (u >= 1000) *p++ = static_cast<char>('0' + u / 1000 % 10);
-  *p++ = static_cast<char>('0' + u / 100 % 10);
+  *p++ = static_cast<char>('0' + u / 100);
   *p++ = static_cast<char>('0' + u / 10 % 10);
   *p++ = static_cast<char>('0' + u % 10);
   return p;
 }
 
-char* pad(char* out, int width, std::size_t len) {
-  if (width > 0 && static_cast<std::size_t>(width) > len) {
-    std::size_t n = static_cast<std::size_t>(width) - len;
-    std::memset(out, ' ', n);
-    out += n;
-  }
-  return out;
+// Plain decimal form: the kept characters stand for 10^x, 10^(x-1), ...; the
+// integer digits (a single 0 below 1), then the point and the decimals.
+char* put_positional(char* p, const char* buf, int set, int x, int decimals) {
+  if (x >= 0)
+    p = put_digits(p, buf, set, 0, x + 1);
+  else
+    *p++ = '0';
+  if (decimals == 0) return p;
+  *p++ = '.';
+  return put_digits(p, buf, set, x + 1, decimals);
 }
 
-int clamp_precision(int precision) { return precision < 0 ? 0 : precision; }
+// Removes the trailing zeros of the fraction, and the point when no digit
+// follows it; a text without a point is left as it is.
+char* strip_fraction_zeros(char* begin, char* end) {
+  if (std::memchr(begin, '.', static_cast<std::size_t>(end - begin)) == nullptr) return end;
+  while (end[-1] == '0') --end;
+  return end[-1] == '.' ? end - 1 : end;
+}
+
+// Right-aligns the text [out, end) in width characters, blanks on the left;
+// a longer text is never cut.
+char* right_align(char* out, char* end, int width) {
+  std::size_t len = static_cast<std::size_t>(end - out);
+  if (width <= 0 || static_cast<std::size_t>(width) <= len) return end;
+  std::size_t blanks = static_cast<std::size_t>(width) - len;
+  std::memmove(out + blanks, out, len);
+  std::memset(out, ' ', blanks);
+  return out + width;
+}
+
+int within(int v, int limit) { return v < 0 ? 0 : v > limit ? limit : v; }
 
 }  // namespace
 
@@ -138,125 +194,57 @@ digits17 reduce17(double v) {
   //    17-digit value: round up.
   //  - t = 50000000: x is within u/2 of the half-way point, on either side:
   //    only the exact expansion decides.
+  constexpr int decimals = 24;
   char text[40];
-  std::to_chars_result r = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, 24);
-  if (std::memcmp(text + 18, "50000000", 8) == 0) {
+  std::to_chars_result r = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, decimals);
+  if (std::memcmp(text + 18, "50000000", 8) == 0)
     reduce_exact(d, a);
-    return d;
-  }
-  d.digits[0] = text[0];
-  std::memcpy(d.digits + 1, text + 2, 16);
-  d.exp10 = read_exponent(text + 26, r.ptr);
-  if (text[18] >= '5') round_up17(d);
+  else
+    from_scientific(d, text, decimals, r.ptr);
   return d;
 }
 
 char* put_exp(char* out, double v, int width, int precision) {
-  precision = clamp_precision(precision);
+  precision = within(precision, max_precision);
   digits17 d = reduce17(v);
-  char buf[number_text_max];
-  int count = precision + 1;
+  char buf[17];
   int e = d.exp10;
-  if (take(d, count, buf)) ++e;
-
-  std::size_t len = (d.negative ? 1u : 0u) + 1u + (precision > 0 ? 1u + static_cast<std::size_t>(precision) : 0u) +
-                    ((e >= 1000 || e <= -1000) ? 6u : 5u);
-  char* p = pad(out, width, len);
+  int set = take(d, precision + 1, buf, e);
+  char* p = out;
   if (d.negative) *p++ = '-';
-  *p++ = buf[0];
-  if (precision > 0) {
-    *p++ = '.';
-    std::memcpy(p, buf + 1, static_cast<std::size_t>(precision));
-    p += precision;
-  }
-  return put_exponent(p, e);
+  p = put_mantissa(p, buf, set, precision);
+  p = put_exponent(p, e);
+  return right_align(out, p, within(width, max_width));
 }
 
 char* put_fixed(char* out, double v, int width, int precision) {
-  precision = clamp_precision(precision);
+  precision = within(precision, max_precision);
   digits17 d = reduce17(v);
-  char buf[number_text_max];
+  char buf[17];
   int x = d.exp10;
-  int count = x + 1 + precision;
-  if (count > 0) {
-    if (take(d, count, buf)) {
-      // "99.96" -> "100.0": one more integer digit.
-      buf[count++] = '0';
-      ++x;
-    }
-  } else if (count == 0 && d.digits[0] >= '5') {
-    // The first digit is the dropped one and rounds up to one unit in the
-    // last decimal.
-    buf[0] = '1';
-    count = 1;
-    ++x;
-  } else {
-    count = 0;  // everything dropped: all zeros
-  }
-
-  int int_digits = x >= 0 ? x + 1 : 1;
-  std::size_t len = (d.negative ? 1u : 0u) + static_cast<std::size_t>(int_digits) +
-                    (precision > 0 ? 1u + static_cast<std::size_t>(precision) : 0u);
-  char* p = pad(out, width, len);
+  // The characters from the leading digit down to 10^-precision.
+  int set = take(d, x + 1 + precision, buf, x);
+  char* p = out;
   if (d.negative) *p++ = '-';
-  if (x >= 0) {
-    std::memcpy(p, buf, static_cast<std::size_t>(int_digits));
-    p += int_digits;
-  } else {
-    *p++ = '0';
-  }
-  if (precision > 0) {
-    *p++ = '.';
-    // Fraction digit i stands for 10^-i, which is buf[x + i].
-    for (int i = 1; i <= precision; ++i) {
-      int k = x + i;
-      *p++ = (k >= 0 && k < count) ? buf[k] : '0';
-    }
-  }
-  return p;
+  p = put_positional(p, buf, set, x, precision);
+  return right_align(out, p, within(width, max_width));
 }
 
 char* put_general(char* out, double v, int width, int precision) {
-  precision = clamp_precision(precision);
+  precision = within(precision, max_precision);
   if (precision == 0) precision = 1;
   digits17 d = reduce17(v);
-  char buf[number_text_max];
+  char buf[17];
   int x = d.exp10;
-  if (take(d, precision, buf)) ++x;
-
-  char text[number_text_max];
-  char* p = text;
+  int set = take(d, precision, buf, x);
+  // The form follows from the exponent of the rounded value.
+  bool exponent_form = x < -4 || x >= precision;
+  char* p = out;
   if (d.negative) *p++ = '-';
-  if (x < -4 || x >= precision) {
-    *p++ = buf[0];
-    char* point = p;
-    *p++ = '.';
-    std::memcpy(p, buf + 1, static_cast<std::size_t>(precision - 1));
-    p += precision - 1;
-    while (p > point + 1 && p[-1] == '0') --p;
-    if (p == point + 1) p = point;
-    p = put_exponent(p, x);
-  } else {
-    if (x >= 0) {
-      std::memcpy(p, buf, static_cast<std::size_t>(x + 1));
-      p += x + 1;
-    } else {
-      *p++ = '0';
-    }
-    char* point = p;
-    *p++ = '.';
-    int decimals = precision - 1 - x;
-    for (int i = 1; i <= decimals; ++i) {
-      int k = x + i;
-      *p++ = k >= 0 ? buf[k] : '0';
-    }
-    while (p > point + 1 && p[-1] == '0') --p;
-    if (p == point + 1) p = point;
-  }
-  std::size_t len = static_cast<std::size_t>(p - text);
-  char* o = pad(out, width, len);
-  std::memcpy(o, text, len);
-  return o + len;
+  p = exponent_form ? put_mantissa(p, buf, set, precision - 1) : put_positional(p, buf, set, x, precision - 1 - x);
+  p = strip_fraction_zeros(out, p);
+  if (exponent_form) p = put_exponent(p, x);
+  return right_align(out, p, within(width, max_width));
 }
 
 char* put_int(char* out, long long v) {

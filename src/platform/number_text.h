@@ -16,9 +16,14 @@
 
 namespace platform {
 
-// Room enough for any conversion below with width <= 40 and precision <= 20
-// ("%.20f" of the largest double is 1 + 309 + 1 + 20 characters).
+// The limits of the conversions' arguments: a larger width or precision is
+// taken as the limit, a negative one as 0. number_text_max is room enough for
+// any conversion within them ("%.20f" of the largest double is 1 + 309 + 1 +
+// 20 characters), so no call can write past it.
+inline constexpr int max_width = 40;
+inline constexpr int max_precision = 20;
 inline constexpr std::size_t number_text_max = 400;
+static_assert(number_text_max >= 1 + 309 + 1 + max_precision && number_text_max >= max_width);
 
 // The 17-digit reduction. For a finite nonzero value, digits holds 17 ASCII
 // digits d1..d17 (d1 nonzero) and the value is 0.d1d2...d17 x 10^(exp10 + 1),
@@ -28,7 +33,6 @@ struct digits17 {
   char digits[17];
   int exp10;
   bool negative;  // sign written: false for +0 and -0, true for -1#IND
-  bool special;   // an infinity or NaN marker
 };
 digits17 reduce17(double v);
 

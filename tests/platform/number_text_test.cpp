@@ -295,8 +295,7 @@ class checker {
     platform::digits17 d = platform::reduce17(v);
     ref17 r = ref_reduce(v);
     std::string got(d.digits, sizeof d.digits);
-    bool special = std::isnan(v) || std::isinf(v);
-    if (got != r.digits || d.exp10 != r.exp10 || d.negative != r.negative || d.special != special)
+    if (got != r.digits || d.exp10 != r.exp10 || d.negative != r.negative)
       fail(v, "reduce17", got + " e" + std::to_string(d.exp10), r.digits + " e" + std::to_string(r.exp10));
     for (const conversion& c : used) compare(v, r, c.f, c.width, c.precision, c.name);
     std::uniform_int_distribution<int> w(0, 40), p(0, 20);
@@ -499,22 +498,21 @@ struct reduce_case {
   const char* digits;
   int exp10;
   bool negative;
-  bool special;
 };
 
 const reduce_case reduce_cases[] = {
-    {"carry_free_9_99995", std::bit_cast<uint64_t>(9.99995), "99999500000000001", 0, false, false},
-    {"tie_at_18th_rounds_up", std::bit_cast<uint64_t>(1000000000000000.25), "10000000000000003", 15, false, false},
-    {"tenth", std::bit_cast<uint64_t>(-0.1), "10000000000000001", -1, true, false},
-    {"two_step_source", std::bit_cast<uint64_t>(6.139265), "61392650000000000", 0, false, false},
-    {"denorm_min", std::bit_cast<uint64_t>(4.9406564584124654e-324), "49406564584124654", -324, false, false},
-    {"dbl_max", std::bit_cast<uint64_t>(DBL_MAX), "17976931348623157", 308, false, false},
-    {"zero", 0, "00000000000000000", 0, false, false},
-    {"minus_zero", 0x8000000000000000u, "00000000000000000", 0, false, false},
-    {"minus_inf", minus_inf, "1#INF000000000000", 0, true, true},
-    {"indefinite", indefinite, "1#IND000000000000", 0, true, true},
-    {"qnan", plus_qnan, "1#QNAN00000000000", 0, false, true},
-    {"snan", 0xFFF0000000000001u, "1#SNAN00000000000", 0, true, true},
+    {"carry_free_9_99995", std::bit_cast<uint64_t>(9.99995), "99999500000000001", 0, false},
+    {"tie_at_18th_rounds_up", std::bit_cast<uint64_t>(1000000000000000.25), "10000000000000003", 15, false},
+    {"tenth", std::bit_cast<uint64_t>(-0.1), "10000000000000001", -1, true},
+    {"two_step_source", std::bit_cast<uint64_t>(6.139265), "61392650000000000", 0, false},
+    {"denorm_min", std::bit_cast<uint64_t>(4.9406564584124654e-324), "49406564584124654", -324, false},
+    {"dbl_max", std::bit_cast<uint64_t>(DBL_MAX), "17976931348623157", 308, false},
+    {"zero", 0, "00000000000000000", 0, false},
+    {"minus_zero", 0x8000000000000000u, "00000000000000000", 0, false},
+    {"minus_inf", minus_inf, "1#INF000000000000", 0, true},
+    {"indefinite", indefinite, "1#IND000000000000", 0, true},
+    {"qnan", plus_qnan, "1#QNAN00000000000", 0, false},
+    {"snan", 0xFFF0000000000001u, "1#SNAN00000000000", 0, true},
 };
 
 TEST(NumberText, Reduce17Cases) {
@@ -523,7 +521,6 @@ TEST(NumberText, Reduce17Cases) {
     EXPECT_EQ(std::string(d.digits, sizeof d.digits), c.digits) << c.name;
     EXPECT_EQ(d.exp10, c.exp10) << c.name;
     EXPECT_EQ(d.negative, c.negative) << c.name;
-    EXPECT_EQ(d.special, c.special) << c.name;
   }
 }
 
@@ -547,6 +544,26 @@ TEST(NumberText, IntegerCases) {
     long long v = static_cast<long long>(rng()) >> (rng() % 64);
     EXPECT_EQ(call_int(v), std::to_string(v));
   }
+}
+
+// Widths and precisions beyond the limits are taken as the limits (negative
+// ones as 0), so even the longest text stays within the number_text_max
+// bytes that call() gives it.
+TEST(NumberText, ArgumentsBeyondTheLimits) {
+  const int w = platform::max_width;
+  const int p = platform::max_precision;
+  for (double v : {-DBL_MAX, DBL_MAX, -DBL_TRUE_MIN, 9.5, -0.0, from_bits(indefinite)}) {
+    for (form f : {form::e, form::f, form::g}) {
+      EXPECT_EQ(call(f, v, 100000, 100000), call(f, v, w, p)) << hex(to_bits(v));
+      EXPECT_EQ(call(f, v, INT_MAX, INT_MAX), call(f, v, w, p)) << hex(to_bits(v));
+      EXPECT_EQ(call(f, v, -5, -5), call(f, v, 0, 0)) << hex(to_bits(v));
+      EXPECT_EQ(call(f, v, INT_MIN, INT_MIN), call(f, v, 0, 0)) << hex(to_bits(v));
+    }
+  }
+  // The longest text there is: "%.20f" of -DBL_MAX.
+  EXPECT_EQ(call(form::f, -DBL_MAX, INT_MAX, INT_MAX),
+            "-17976931348623157" + std::string(292, '0') + "." + std::string(20, '0'));
+  EXPECT_EQ(call(form::e, 1.0, INT_MAX, 3), std::string(static_cast<std::size_t>(w) - 10, ' ') + "1.000e+000");
 }
 
 // The reference's big-integer expansion agrees with the C library's exact
