@@ -96,8 +96,8 @@ char* put_digits(char* p, const char* buf, int set, int from, int n) {
     p += copied;
     n -= copied;
   }
-  std::memset(p, '0', static_cast<std::size_t>(n));
-  return p + n;
+  for (; n > 0; --n) *p++ = '0';
+  return p;
 }
 
 // Exponent form without the exponent: the first kept character, then the
@@ -133,10 +133,9 @@ char* put_positional(char* p, const char* buf, int set, int x, int decimals) {
   return put_digits(p, buf, set, x + 1, decimals);
 }
 
-// Removes the trailing zeros of the fraction, and the point when no digit
-// follows it; a text without a point is left as it is.
-char* strip_fraction_zeros(char* begin, char* end) {
-  if (std::memchr(begin, '.', static_cast<std::size_t>(end - begin)) == nullptr) return end;
+// Removes the trailing zeros of a fraction that ends at end, and the point
+// when no digit follows it.
+char* strip_fraction_zeros(char* end) {
   while (end[-1] == '0') --end;
   return end[-1] == '.' ? end - 1 : end;
 }
@@ -239,10 +238,11 @@ char* put_general(char* out, double v, int width, int precision) {
   int set = take(d, precision, buf, x);
   // The form follows from the exponent of the rounded value.
   bool exponent_form = x < -4 || x >= precision;
+  int decimals = exponent_form ? precision - 1 : precision - 1 - x;
   char* p = out;
   if (d.negative) *p++ = '-';
-  p = exponent_form ? put_mantissa(p, buf, set, precision - 1) : put_positional(p, buf, set, x, precision - 1 - x);
-  p = strip_fraction_zeros(out, p);
+  p = exponent_form ? put_mantissa(p, buf, set, decimals) : put_positional(p, buf, set, x, decimals);
+  if (decimals > 0) p = strip_fraction_zeros(p);
   if (exponent_form) p = put_exponent(p, x);
   return right_align(out, p, within(width, max_width));
 }

@@ -30,9 +30,11 @@ double of_key(std::uint64_t k) { return std::bit_cast<double>((k >> 63) ? k & ~(
 double next_up(double v) { return std::nextafter(v, std::numeric_limits<double>::infinity()); }
 double next_down(double v) { return std::nextafter(v, -std::numeric_limits<double>::infinity()); }
 
-bool tolerance_holds(double fr, double fe) {
-  double d = fr - fe;
-  return (d < 0 ? -d : d) < tolerance;
+bool encloses(const func_table& r, std::int32_t j, double fe) {
+  return j < r.last && r.freq[j] < fe && fe < r.freq[j + 1];
+}
+bool accepts(const func_table& r, std::int32_t j, double fe) {
+  return within_tolerance(r.freq[j], fe) || encloses(r, j, fe);
 }
 
 // The bounds of the tolerance interval, over the doubles in order: fr - fe
@@ -77,17 +79,19 @@ std::uint64_t first_holding(std::uint64_t guess, std::uint64_t floor, std::uint6
 double lowest_within(double fr) {
   const std::uint64_t floor = key_of(-std::numeric_limits<double>::max());
   const std::uint64_t top = key_of(fr);
-  const std::uint64_t guess = std::clamp(key_of(fr - tolerance), floor, top);
-  return of_key(first_holding(guess, floor, top, [fr](std::uint64_t k) { return tolerance_holds(fr, of_key(k)); }));
+  // fr - tolerance lies within [-max, fr] for a finite fr, so the guess
+  // lies within [floor, top].
+  const std::uint64_t guess = key_of(fr - tolerance);
+  return of_key(first_holding(guess, floor, top, [fr](std::uint64_t k) { return within_tolerance(fr, of_key(k)); }));
 }
 
 // The same search mirrored: keys counted down from the largest double.
 double highest_within(double fr) {
   const std::uint64_t ceiling = key_of(std::numeric_limits<double>::max());
   const std::uint64_t bottom = ceiling - key_of(fr);
-  const std::uint64_t guess = std::clamp(ceiling - std::min(key_of(fr + tolerance), ceiling), std::uint64_t{0}, bottom);
+  const std::uint64_t guess = ceiling - key_of(fr + tolerance);  // within [0, bottom], as above
   const std::uint64_t k = first_holding(guess, 0, bottom,
-                                        [fr, ceiling](std::uint64_t m) { return tolerance_holds(fr, of_key(ceiling - m)); });
+                                        [fr, ceiling](std::uint64_t m) { return within_tolerance(fr, of_key(ceiling - m)); });
   return of_key(ceiling - k);
 }
 
@@ -108,12 +112,14 @@ bool accepted_interval(const func_table& r, std::int32_t j, double& lo, double& 
       else hi = std::max(hi, ehi);
     }
   }
-  if (any) {
-    lo = std::max(lo, -std::numeric_limits<double>::max());
-    hi = std::min(hi, std::numeric_limits<double>::max());
-  }
-  return any && lo <= hi;
+  // Both intervals lie within [-max, max] (the tolerance bounds are found
+  // among finite doubles, next_up(-inf) is -max and next_down(inf) is max)
+  // and neither is empty.
+  return any;
 }
+
+// The index: whether a live search owns it, and its arrays.
+bool index_owned = false;
 
 // The stretches: sorted distinct interval bounds (lower bounds and one past
 // the upper bounds); stretch p runs from bound p up to bound p + 1.
@@ -178,8 +184,19 @@ void build_index(const func_table& r) {
 
 }  // namespace
 
+// A search that cannot own the index gets a budget no scan can spend
+// (200,000 x 200,000 steps at most), so it never consults the index.
 response_search::response_search(const func_table& response)
-    : r_(response), scan_budget_(4 * (static_cast<long long>(response.last) + 1) + 1024) {}
+    : r_(response),
+      owns_index_(!index_owned),
+      scan_budget_(owns_index_ ? 4 * (static_cast<long long>(response.last) + 1) + 1024
+                               : std::numeric_limits<long long>::max()) {
+  if (owns_index_) index_owned = true;
+}
+
+response_search::~response_search() {
+  if (owns_index_) index_owned = false;
+}
 
 bool response_search::covered(double fe, std::int32_t start) {
   if (!indexed_) {
@@ -197,17 +214,9 @@ bool response_search::covered(double fe, std::int32_t start) {
 
 std::int32_t response_search::find(double fe, std::int32_t start) {
   if (start > r_.last || !std::isfinite(fe)) return -1;  // an infinite or NaN frequency matches nothing
-  // Tables that match as they go are scanned plainly; once the scans have
-  // cost more than a few passes over the table, the index takes over.
-  if (!indexed_ && scan_budget_ > 0) {
-    for (std::int32_t j = start; j <= r_.last; ++j) {
-      --scan_budget_;
-      if (accepts(r_, j, fe)) return j;
-    }
-    return -1;
-  }
-  if (!covered(fe, start)) return -1;
+  if (scan_budget_ <= 0 && !covered(fe, start)) return -1;
   for (std::int32_t j = start; j <= r_.last; ++j) {
+    --scan_budget_;
     if (accepts(r_, j, fe)) return j;
   }
   return -1;

@@ -1,8 +1,19 @@
 // The search behind the product: for an excitation frequency, the first
 // response index at or after the start index where the tolerance test or the
 // enclosure test succeeds. It finds the same index as a plain forward scan
-// over the response table, for tables in any order, without the scan's cost
-// of a whole table for every excitation point that matches nothing.
+// over the response table, for tables in any order.
+//
+// Cost. A scan that ends at a match costs the steps from the start index to
+// it, and the start index then moves there; as start indices never decrease,
+// all such scans together cost one pass over the table plus one step per
+// point. Only a point that matches nothing costs a scan to the end of the
+// table, up to a whole pass. So the search scans plainly until its scans have
+// cost about four passes, then builds an index of the excitation frequencies
+// each response index accepts (once, n log n for n response points). From
+// then on a point that nothing at or after the start index accepts is turned
+// away in log n steps without a scan, and every scan ends at a match. A whole
+// product thus costs (n + m) log n for m excitation points at most, whatever
+// the tables hold and in whatever order.
 #pragma once
 
 #include <cstdint>
@@ -13,29 +24,31 @@ namespace match {
 
 inline constexpr double tolerance = 0.001;
 
-// The tolerance test and the enclosure test at response index j.
-inline bool within_tolerance(const func_table& r, std::int32_t j, double fe) {
-  double d = r.freq[j] - fe;
+// The tolerance test: the difference is formed first, then its magnitude
+// compared, strictly.
+inline bool within_tolerance(double fr, double fe) {
+  double d = fr - fe;
   return (d < 0 ? -d : d) < tolerance;
-}
-inline bool encloses(const func_table& r, std::int32_t j, double fe) {
-  return j < r.last && r.freq[j] < fe && fe < r.freq[j + 1];
-}
-inline bool accepts(const func_table& r, std::int32_t j, double fe) {
-  return within_tolerance(r, j, fe) || encloses(r, j, fe);
 }
 
 // One search over one response table, for start indices that never
-// decrease from call to call.
+// decrease from call to call. The index lives in static storage, so one
+// search at a time owns it: a search made while another is alive never builds
+// it and keeps scanning plainly, with the same answers.
 class response_search {
  public:
   explicit response_search(const func_table& response);
+  ~response_search();
+  response_search(const response_search&) = delete;
+  response_search& operator=(const response_search&) = delete;
+
   // The first j in [start, last] that accepts fe, or -1.
   std::int32_t find(double fe, std::int32_t start);
 
  private:
   bool covered(double fe, std::int32_t start);
   const func_table& r_;
+  const bool owns_index_;
   long long scan_budget_;
   bool indexed_ = false;
   std::int32_t removed_below_ = 0;

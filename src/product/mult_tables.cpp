@@ -35,7 +35,7 @@ void mult_tables(const func_table& response, const func_table& excitation, platf
     const std::int32_t j = search.find(fe, s);
     if (j < 0) continue;
     double p;
-    if (match::within_tolerance(response, j, fe)) {
+    if (match::within_tolerance(response.freq[j], fe)) {
       p = platform::mul(response.amp[j], ae);
     } else {
       using platform::add, platform::sub, platform::mul, platform::div;

@@ -124,4 +124,41 @@ TEST(MatchSearch, AgreesWhenMostPointsMatchNothing) {
   }
 }
 
+// Two searches alive at once, over different tables, with queries that
+// mostly match nothing so that each would want its index: they must not
+// disturb each other, and a third made after both ended uses the index again.
+TEST(MatchSearch, TwoLiveSearchesKeepTheirAnswers) {
+  static func_table other;
+  std::mt19937_64 g(12);
+  std::uniform_real_distribution<double> u(0, 1000);
+  response.last = 999;
+  other.last = 799;
+  for (int j = 0; j <= response.last; ++j) response.freq[j] = u(g);
+  for (int j = 0; j <= other.last; ++j) other.freq[j] = 500 + u(g);
+  auto query = [&](const func_table& t, int q) {
+    return q % 10 == 0 ? t.freq[std::uniform_int_distribution<int>(0, t.last)(g)] : 3000 + u(g);
+  };
+  {
+    match::response_search first(response);
+    match::response_search second(other);
+    std::int32_t s1 = 0, s2 = 0;
+    for (int q = 0; q < 20000; ++q) {
+      double f1 = query(response, q), f2 = query(other, q);
+      std::int32_t want1 = plain_scan(response, f1, s1), want2 = plain_scan(other, f2, s2);
+      ASSERT_EQ(first.find(f1, s1), want1) << q;
+      ASSERT_EQ(second.find(f2, s2), want2) << q;
+      if (want1 >= 0) s1 = want1;
+      if (want2 >= 0) s2 = want2;
+    }
+  }
+  match::response_search third(other);
+  std::int32_t s = 0;
+  for (int q = 0; q < 20000; ++q) {
+    double fe = query(other, q);
+    std::int32_t want = plain_scan(other, fe, s);
+    ASSERT_EQ(third.find(fe, s), want) << q;
+    if (want >= 0) s = want;
+  }
+}
+
 }  // namespace
