@@ -21,12 +21,12 @@ double bandwidth = 0.0;
 
 namespace {
 
-// Work arrays, static and of fixed size. A grid longer than a table is
-// refused before any of them is indexed by grid point, so they never overflow.
-constexpr std::int32_t work_points = 400000;
-double grid_freq[work_points];
-double grid_amp[work_points];
-double seg_slope[work_points];
+// Work arrays, static and of fixed size. A grid is refused unless its last
+// index nn is below max_points, and a slope is kept for each of the at most
+// max_points - 1 segments, so no index reaches past max_points - 1.
+double grid_freq[max_points];
+double grid_amp[max_points];
+double seg_slope[max_points];
 
 // first_reach[j - 1] is the largest of f[1..j], NaN ignored, or NaN while
 // f[1..j] holds nothing but NaN. It never decreases once it is a number, so
@@ -59,15 +59,43 @@ std::int32_t first_match(double x, std::int32_t last) {
   return lo < last ? lo + 1 : 0;
 }
 
-// The table keeps its points when the grid would not fit in it.
-void say_too_small(double points) {
-  platform::text_line()
-      .text("\n The step is too small for the frequency range of this table: the grid would need ")
-      .fixed(points, 0, 0)
-      .text(" points, more than the ")
-      .integer(max_points)
-      .text(" a table holds. The table is left unchanged. \n")
-      .say();
+// The grid's last index nn for the quotient q: the integer part of q,
+// truncated toward zero, plus 1; a quotient that is no number (a step of 0)
+// counts as 0. Prints the " fz=  fa=  nt=" trace line when nn is a 32-bit
+// number. Returns false, after saying why, when the grid's nn + 1 points do
+// not fit in a table, or when nn is below the 32-bit range; the table then
+// keeps its points.
+bool grid_last_index(double q, double fz, double fa, std::int32_t& nn) {
+  const double points = (std::isfinite(q) ? std::trunc(q) : 0.0) + 2.0;  // nn + 1, exact while nn is 32-bit
+  if (points < -2147483647.0) {
+    platform::say(
+        "\n The step gives no usable grid for the frequency range of this table. "
+        "The table is left unchanged. \n");
+    return false;
+  }
+  if (points <= 2147483648.0) {
+    nn = static_cast<std::int32_t>(points - 1.0);
+    platform::text_line()
+        .text(" fz=")
+        .fixed(fz, 0, 6)
+        .text("  fa=")
+        .fixed(fa, 0, 6)
+        .text("   nt=")
+        .integer(nn)
+        .text("  \n")
+        .say();
+  }
+  if (points > max_points) {
+    platform::text_line()
+        .text("\n The step is too small for the frequency range of this table: the grid would need ")
+        .fixed(points, 0, 0)
+        .text(" points, more than the ")
+        .integer(max_points)
+        .text(" a table holds. The table is left unchanged. \n")
+        .say();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -85,41 +113,8 @@ void intlog(double* f, double* a, std::int32_t& last) {
   const double fz = f[L];
   const double span = fz - fa;
   const double q = span / bandwidth;
-
-  // nn is the integer part of q, truncated toward zero, plus 1; a quotient
-  // that is no number at all (a step of 0) counts as 0. The range is checked
-  // before converting, so a huge quotient never becomes an arbitrary index.
-  std::int32_t nn = 1;
-  if (std::isfinite(q)) {
-    if (q >= 2147483647.0) {  // trunc(q) + 1 above the 32-bit range
-      say_too_small(std::trunc(q) + 2.0);
-      return;
-    }
-    if (q <= -2147483650.0) {  // trunc(q) + 1 below the 32-bit range
-      platform::say(
-          "\n The step gives no usable grid for the frequency range of this table. "
-          "The table is left unchanged. \n");
-      return;
-    }
-    nn = static_cast<std::int32_t>(static_cast<std::int64_t>(q) + 1);
-  }
-
-  platform::text_line()
-      .text(" fz=")
-      .fixed(fz, 0, 6)
-      .text("  fa=")
-      .fixed(fa, 0, 6)
-      .text("   nt=")
-      .integer(nn)
-      .text("  \n")
-      .say();
-
-  // nn + 1 points must fit in the table; this also keeps every grid index
-  // inside the work arrays.
-  if (nn >= max_points) {
-    say_too_small(static_cast<double>(nn) + 1.0);
-    return;
-  }
+  std::int32_t nn = 0;
+  if (!grid_last_index(q, fz, fa, nn)) return;
 
   // Only what this call reads is cleared: grid points 1 to nn, the ones a
   // grid frequency may leave untouched. Every slope it reads is computed below.
