@@ -67,32 +67,46 @@ void reduce_exact(digits17& d, double a) {
   from_scientific(d, text, decimals, r.ptr);
 }
 
-// Keeps the first count characters of the reduced value in buf (room for 17),
-// rounded half up on the character after them; characters past the 17th are
-// '0', and a negative count keeps nothing and drops only leading zeros.
-// Returns how many characters of buf are set; the ones after are '0'. On a
-// carry into a new leading digit, buf holds that '1' and x goes up one.
-int take(const digits17& d, int count, char* buf, int& x) {
-  if (count < 0) return 0;
-  if (count >= 17) {
-    std::memcpy(buf, d.digits, 17);
-    return 17;
+// A value as one conversion keeps it: set characters in buf (those after are
+// '0'), the first of them standing for 10^x, and the sign.
+struct kept {
+  char buf[17];
+  int set;
+  int x;
+  bool negative;
+};
+
+// Keeps the first count characters of the reduced value, rounded half up on
+// the character after them; characters past the 17th are '0', and a negative
+// count keeps nothing and drops only leading zeros. A carry into a new
+// leading digit leaves that '1' alone and raises x by one.
+kept keep(const digits17& d, int count) {
+  kept k;
+  k.x = d.exp10;
+  k.negative = d.negative;
+  if (count < 0) {
+    k.set = 0;
+  } else if (count >= 17) {
+    std::memcpy(k.buf, d.digits, 17);
+    k.set = 17;
+  } else {
+    std::memcpy(k.buf, d.digits, static_cast<std::size_t>(count));
+    k.set = count;
+    if (d.digits[count] >= '5' && round_half_up(k.buf, count)) {
+      k.set = 1;
+      ++k.x;
+    }
   }
-  std::memcpy(buf, d.digits, static_cast<std::size_t>(count));
-  if (d.digits[count] >= '5' && round_half_up(buf, count)) {
-    ++x;
-    return 1;
-  }
-  return count;
+  return k;
 }
 
-// Writes the n characters from index from of the kept characters (set
-// characters of buf, '0' before index 0 and from index set on).
-char* put_digits(char* p, const char* buf, int set, int from, int n) {
+// Writes the n kept characters from index from on ('0' before index 0 and
+// from index set on).
+char* put_digits(char* p, const kept& k, int from, int n) {
   for (; n > 0 && from < 0; --n, ++from) *p++ = '0';
-  int copied = set - from < n ? set - from : n;
+  int copied = k.set - from < n ? k.set - from : n;
   if (copied > 0) {
-    std::memcpy(p, buf + from, static_cast<std::size_t>(copied));
+    std::memcpy(p, k.buf + from, static_cast<std::size_t>(copied));
     p += copied;
     n -= copied;
   }
@@ -100,58 +114,55 @@ char* put_digits(char* p, const char* buf, int set, int from, int n) {
   return p;
 }
 
-// Exponent form without the exponent: the first kept character, then the
-// point and the given number of decimals when there are any.
-char* put_mantissa(char* p, const char* buf, int set, int decimals) {
-  *p++ = buf[0];
-  if (decimals == 0) return p;
-  *p++ = '.';
-  return put_digits(p, buf, set, 1, decimals);
+// Blanks that right-align a text of len characters in width (at most
+// max_width); a longer text is never cut.
+char* pad(char* out, int width, int len) {
+  if (width > max_width) width = max_width;
+  if (width <= len) return out;
+  std::memset(out, ' ', static_cast<std::size_t>(width - len));
+  return out + (width - len);
 }
 
-// The exponent: e, its sign, always, and three digits (a double's decimal
-// exponent lies within -324..309).
-char* put_exponent(char* p, int e) {
+// Exponent form: the sign, the first kept character, the point and the
+// decimals when there are any, e, the exponent's sign, always, and three
+// digits (a double's decimal exponent lies within -324..309). Inline: it is
+// what every product and breakpoint line is made of.
+inline char* lay_out_exp(char* out, int width, const kept& k, int decimals) {
+  char* p = pad(out, width, (k.negative ? 1 : 0) + 1 + (decimals > 0 ? 1 + decimals : 0) + 5);
+  if (k.negative) *p++ = '-';
+  *p++ = k.buf[0];
+  if (decimals > 0) {
+    *p++ = '.';
+    p = put_digits(p, k, 1, decimals);
+  }
   *p++ = 'e';
-  *p++ = e < 0 ? '-' : '+';
-  unsigned u = static_cast<unsigned>(e < 0 ? -e : e);
+  *p++ = k.x < 0 ? '-' : '+';
+  unsigned u = static_cast<unsigned>(k.x < 0 ? -k.x : k.x);
   *p++ = static_cast<char>('0' + u / 100);
   *p++ = static_cast<char>('0' + u / 10 % 10);
   *p++ = static_cast<char>('0' + u % 10);
   return p;
 }
 
-// Plain decimal form: the kept characters stand for 10^x, 10^(x-1), ...; the
-// integer digits (a single 0 below 1), then the point and the decimals.
-char* put_positional(char* p, const char* buf, int set, int x, int decimals) {
-  if (x >= 0)
-    p = put_digits(p, buf, set, 0, x + 1);
+// Plain decimal form: the sign, the integer digits (a single 0 below 1), the
+// point and the decimals when there are any.
+char* lay_out_fixed(char* out, int width, const kept& k, int decimals) {
+  const int int_digits = k.x >= 0 ? k.x + 1 : 1;
+  char* p = pad(out, width, (k.negative ? 1 : 0) + int_digits + (decimals > 0 ? 1 + decimals : 0));
+  if (k.negative) *p++ = '-';
+  if (k.x >= 0)
+    p = put_digits(p, k, 0, int_digits);
   else
     *p++ = '0';
-  if (decimals == 0) return p;
-  *p++ = '.';
-  return put_digits(p, buf, set, x + 1, decimals);
+  if (decimals > 0) {
+    *p++ = '.';
+    p = put_digits(p, k, k.x + 1, decimals);
+  }
+  return p;
 }
 
-// Removes the trailing zeros of a fraction that ends at end, and the point
-// when no digit follows it.
-char* strip_fraction_zeros(char* end) {
-  while (end[-1] == '0') --end;
-  return end[-1] == '.' ? end - 1 : end;
-}
-
-// Right-aligns the text [out, end) in width characters, blanks on the left;
-// a longer text is never cut.
-char* right_align(char* out, char* end, int width) {
-  std::size_t len = static_cast<std::size_t>(end - out);
-  if (width <= 0 || static_cast<std::size_t>(width) <= len) return end;
-  std::size_t blanks = static_cast<std::size_t>(width) - len;
-  std::memmove(out + blanks, out, len);
-  std::memset(out, ' ', blanks);
-  return out + width;
-}
-
-int within(int v, int limit) { return v < 0 ? 0 : v > limit ? limit : v; }
+int nonnegative(int v) { return v < 0 ? 0 : v; }
+int precision_within(int precision) { return precision > max_precision ? max_precision : nonnegative(precision); }
 
 }  // namespace
 
@@ -204,47 +215,27 @@ digits17 reduce17(double v) {
 }
 
 char* put_exp(char* out, double v, int width, int precision) {
-  precision = within(precision, max_precision);
-  digits17 d = reduce17(v);
-  char buf[17];
-  int e = d.exp10;
-  int set = take(d, precision + 1, buf, e);
-  char* p = out;
-  if (d.negative) *p++ = '-';
-  p = put_mantissa(p, buf, set, precision);
-  p = put_exponent(p, e);
-  return right_align(out, p, within(width, max_width));
+  precision = precision_within(precision);
+  return lay_out_exp(out, width, keep(reduce17(v), precision + 1), precision);
 }
 
 char* put_fixed(char* out, double v, int width, int precision) {
-  precision = within(precision, max_precision);
-  digits17 d = reduce17(v);
-  char buf[17];
-  int x = d.exp10;
+  precision = precision_within(precision);
+  const digits17 d = reduce17(v);
   // The characters from the leading digit down to 10^-precision.
-  int set = take(d, x + 1 + precision, buf, x);
-  char* p = out;
-  if (d.negative) *p++ = '-';
-  p = put_positional(p, buf, set, x, precision);
-  return right_align(out, p, within(width, max_width));
+  return lay_out_fixed(out, width, keep(d, d.exp10 + 1 + precision), precision);
 }
 
 char* put_general(char* out, double v, int width, int precision) {
-  precision = within(precision, max_precision);
+  precision = precision_within(precision);
   if (precision == 0) precision = 1;
-  digits17 d = reduce17(v);
-  char buf[17];
-  int x = d.exp10;
-  int set = take(d, precision, buf, x);
-  // The form follows from the exponent of the rounded value.
-  bool exponent_form = x < -4 || x >= precision;
-  int decimals = exponent_form ? precision - 1 : precision - 1 - x;
-  char* p = out;
-  if (d.negative) *p++ = '-';
-  p = exponent_form ? put_mantissa(p, buf, set, decimals) : put_positional(p, buf, set, x, decimals);
-  if (decimals > 0) p = strip_fraction_zeros(p);
-  if (exponent_form) p = put_exponent(p, x);
-  return right_align(out, p, within(width, max_width));
+  const kept k = keep(reduce17(v), precision);
+  // The form follows from the exponent of the rounded value; trailing zeros
+  // of the fraction are not written, nor a point with no digit after it.
+  int last = k.set - 1;
+  while (last >= 0 && k.buf[last] == '0') --last;
+  if (k.x < -4 || k.x >= precision) return lay_out_exp(out, width, k, nonnegative(last));
+  return lay_out_fixed(out, width, k, nonnegative(last - k.x));
 }
 
 char* put_int(char* out, long long v) {
