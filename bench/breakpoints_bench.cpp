@@ -3,7 +3,6 @@
 // whose slope changes at every point, so every point is a line in the file
 // and on the console (the console is sent to /dev/null while timing).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "platform/text_writer.h"
 #include "product/product.h"
+#include "quiet_stdout.h"
 
 namespace {
 
@@ -30,31 +30,11 @@ void prepare(shape s) {
   }
 }
 
-// Standard output to /dev/null for the life of the object.
-class quiet_console {
- public:
-  quiet_console() {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-    close(null_fd);
-  }
-  ~quiet_console() {
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
 void run(benchmark::State& state, shape s) {
   prepare(s);
   const std::string path = "/tmp/vantor_breakpoints_bench_" + std::to_string(getpid());
   {
-    quiet_console quiet;
+    quiet_stdout quiet;
     for (auto _ : state) {
       out.open(path.c_str());
       simplify_breakpoints(prod, exc_freq, max_points - 1, out);

@@ -2,14 +2,12 @@
 // 199,990 points, for a table in ascending order and for the same table with
 // its inner points shuffled (first and last kept, so the grid is the same).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <random>
 
+#include "quiet_stdout.h"
 #include "tables/tables.h"
 
 namespace {
@@ -28,28 +26,6 @@ void make_input(bool shuffled) {
   }
   input.last = max_points - 1;
 }
-
-// intlog's trace lines would mix with the report: they go to /dev/null while
-// the benchmark runs.
-class quiet_stdout {
- public:
-  quiet_stdout() {
-    std::cout.flush();
-    std::fflush(stdout);
-    saved_ = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~quiet_stdout() {
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
 
 void run(benchmark::State& state, bool shuffled) {
   make_input(shuffled);
