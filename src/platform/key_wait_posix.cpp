@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "key_wait.h"
@@ -12,12 +13,17 @@ namespace platform {
 namespace {
 
 // The terminal's modes while the wait runs, so that a signal ending the
-// process can put them back.
-int tty_fd = -1;
+// process can put them back. The descriptor is a lock-free atomic, the one
+// kind of shared object a signal handler may read besides volatile
+// sig_atomic_t; the modes are saved before it is stored, and the handler
+// reads them only after it has loaded a valid descriptor, so they are whole.
+std::atomic<int> tty_fd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 termios saved_modes;
 
 void restore_and_reraise(int sig) {
-  if (tty_fd >= 0) tcsetattr(tty_fd, TCSAFLUSH, &saved_modes);
+  const int fd = tty_fd.load();
+  if (fd >= 0) tcsetattr(fd, TCSAFLUSH, &saved_modes);
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -42,7 +48,7 @@ void wait_for_key() {
     close(fd);
     return;
   }
-  tty_fd = fd;
+  tty_fd.store(fd);
   struct sigaction act {}, old_int{}, old_term{}, old_hup{};
   act.sa_handler = restore_and_reraise;
   sigemptyset(&act.sa_mask);
@@ -60,7 +66,7 @@ void wait_for_key() {
   if (read(fd, &c, 1) == 1 && c == 0x1b) drain_sequence(fd);
 
   tcsetattr(fd, TCSAFLUSH, &saved_modes);
-  tty_fd = -1;
+  tty_fd.store(-1);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGTERM, &old_term, nullptr);
   sigaction(SIGHUP, &old_hup, nullptr);
