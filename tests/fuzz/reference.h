@@ -1,6 +1,7 @@
-// Plain, slow references that the fuzz targets hold the program's fast code
-// against: the number grammar of the input files and answers, and the
-// number text formed from the exact decimal expansion of a double.
+// Plain, slow references that the fuzz targets (and the number text unit
+// test) hold the program's fast code against: the number grammar of the
+// input files and answers, and the number text formed from the exact
+// decimal expansion of a double.
 //
 // They are written from the rules the program's text formats follow, not
 // from its code: the token is found by a straight reading of the grammar and
@@ -90,6 +91,14 @@ struct big {
   // The number of decimal digits, and the leading ones (at least 18 of
   // them when the number has that many).
   std::size_t size() const { return std::to_string(limb.back()).size() + 9 * (limb.size() - 1); }
+  std::string all() const {
+    std::string s = std::to_string(limb.back());
+    for (std::size_t i = limb.size() - 1; i-- > 0;) {
+      std::string part = std::to_string(limb[i]);
+      s += std::string(9 - part.size(), '0') + part;
+    }
+    return s;
+  }
   std::string leading() const {
     std::string s = std::to_string(limb.back());
     for (std::size_t i = limb.size() - 1; i-- > 0 && s.size() < 18;) {
@@ -141,8 +150,9 @@ inline bool bump(std::string& s) {
 }
 
 // The leading exact decimal digits of a finite nonzero |v| (at least 18
-// when it has that many; the rest do not matter), and its exponent.
-inline void exact_digits(std::uint64_t bits, std::string& digits, int& x) {
+// when it has that many; the rest do not matter, unless all are asked for),
+// and its exponent.
+inline void exact_digits(std::uint64_t bits, std::string& digits, int& x, bool all = false) {
   std::uint64_t frac = bits & 0x000FFFFFFFFFFFFFu;
   int biased = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t m = biased == 0 ? frac : frac | (1ull << 52);
@@ -151,7 +161,7 @@ inline void exact_digits(std::uint64_t bits, std::string& digits, int& x) {
   big b = power(e2 >= 0 ? 2 : 5, e2 >= 0 ? e2 : -e2);
   b.mul(m);
   const int shift = e2 >= 0 ? 0 : -e2;  // |v| = b * 10^-shift
-  digits = b.leading();
+  digits = all ? b.all() : b.leading();
   x = static_cast<int>(b.size()) - 1 - shift;
 }
 
@@ -213,8 +223,7 @@ inline std::string padded(std::string s, int width) {
 }
 
 // "%W.Pe"
-inline std::string exp_text(std::uint64_t bits, int width, int p) {
-  reduced d = reduce(bits);
+inline std::string exp_text(const reduced& d, int width, int p) {
   int x = d.x;
   std::string k = keep(d, p + 1, x);
   std::string s = d.negative ? "-" : "";
@@ -225,8 +234,7 @@ inline std::string exp_text(std::uint64_t bits, int width, int p) {
 
 // "%W.Pf": every position from the leading digit (or 10^0) down to 10^-p,
 // rounded half up on the position after 10^-p.
-inline std::string fixed_text(std::uint64_t bits, int width, int p) {
-  reduced d = reduce(bits);
+inline std::string fixed_text(const reduced& d, int width, int p) {
   // at(q): the character at decimal position q (10^q), '0' outside the 17
   auto at = [&](int q) -> char {
     int j = d.x - q;
@@ -244,9 +252,8 @@ inline std::string fixed_text(std::uint64_t bits, int width, int p) {
 }
 
 // "%W.Pg"
-inline std::string general_text(std::uint64_t bits, int width, int p) {
+inline std::string general_text(const reduced& d, int width, int p) {
   if (p == 0) p = 1;
-  reduced d = reduce(bits);
   int x = d.x;
   std::string k = keep(d, p, x);
   std::string s = d.negative ? "-" : "";
@@ -270,5 +277,10 @@ inline std::string general_text(std::uint64_t bits, int width, int p) {
   if (x < -4 || x >= p) s += exponent_text(x);
   return padded(s, width);
 }
+
+// The same from the bit pattern.
+inline std::string exp_text(std::uint64_t bits, int width, int p) { return exp_text(reduce(bits), width, p); }
+inline std::string fixed_text(std::uint64_t bits, int width, int p) { return fixed_text(reduce(bits), width, p); }
+inline std::string general_text(std::uint64_t bits, int width, int p) { return general_text(reduce(bits), width, p); }
 
 }  // namespace ref

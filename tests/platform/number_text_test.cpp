@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/reference.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -60,40 +62,8 @@ std::string call_int(long long v) {
 
 // ---------------------------------------------------------------------------
 // Reference: the exact decimal expansion by big-integer arithmetic, and the
-// conversion rules applied to it with plain strings.
-
-// Unsigned big integer in base 10^9, least significant limb first.
-struct big {
-  std::vector<uint64_t> limb;
-
-  explicit big(uint64_t v) {
-    do {
-      limb.push_back(v % 1000000000u);
-      v /= 1000000000u;
-    } while (v != 0);
-  }
-  void mul(uint64_t f) {  // f < 2^32
-    uint64_t carry = 0;
-    for (uint64_t& l : limb) {
-      uint64_t t = l * f + carry;
-      l = t % 1000000000u;
-      carry = t / 1000000000u;
-    }
-    while (carry != 0) {
-      limb.push_back(carry % 1000000000u);
-      carry /= 1000000000u;
-    }
-  }
-  std::string str() const {
-    std::string s = std::to_string(limb.back());
-    char part[16];
-    for (std::size_t i = limb.size() - 1; i-- > 0;) {
-      std::snprintf(part, sizeof part, "%09llu", static_cast<unsigned long long>(limb[i]));
-      s += part;
-    }
-    return s;
-  }
-};
+// conversion rules applied to it with plain strings. It is the one the fuzz
+// target holds the program against.
 
 // Value = d1.d2d3... x 10^exp10, digits without trailing zeros.
 struct expansion {
@@ -101,165 +71,21 @@ struct expansion {
   int exp10;
 };
 
-// a finite and > 0: a = m x 2^e2, written as the integer m x 2^e2 or as
-// m x 5^-e2 / 10^-e2.
+// a finite and > 0.
 expansion exact_decimal(double a) {
-  uint64_t b = to_bits(a);
-  uint64_t m = b & 0x000FFFFFFFFFFFFFu;
-  int be = static_cast<int>((b >> 52) & 0x7FF);
-  int e2 = be == 0 ? -1074 : be - 1075;
-  if (be != 0) m |= uint64_t{1} << 52;
-  big n(m);
-  int shift = 0;
-  if (e2 >= 0) {
-    for (int k = e2; k > 0; k -= 29) n.mul(uint64_t{1} << std::min(k, 29));
-  } else {
-    for (int k = -e2; k > 0; k -= 13) {
-      uint64_t f = 1;
-      for (int i = 0; i < std::min(k, 13); ++i) f *= 5;
-      n.mul(f);
-    }
-    shift = e2;
-  }
-  expansion x{n.str(), 0};
-  x.exp10 = static_cast<int>(x.digits.size()) - 1 + shift;
+  expansion x;
+  ref::exact_digits(to_bits(a), x.digits, x.exp10, true);
   while (x.digits.size() > 1 && x.digits.back() == '0') x.digits.pop_back();
   return x;
 }
 
-char char_at(const std::string& s, long i) {
-  return i >= 0 && i < static_cast<long>(s.size()) ? s[static_cast<std::size_t>(i)] : '0';
-}
+ref::reduced ref_reduce(double v) { return ref::reduce(to_bits(v)); }
 
-// Adds one at the last character the legacy way ('9' carries, others step
-// to the next character); a carry out of the front puts a '1' before it.
-void step_up(std::string& s) {
-  for (std::size_t i = s.size(); i-- > 0;) {
-    if (s[i] != '9') {
-      ++s[i];
-      return;
-    }
-    s[i] = '0';
-  }
-  s.insert(s.begin(), '1');
-}
-
-struct ref17 {
-  std::string digits;  // 17 characters
-  int exp10;
-  bool negative;
-};
-
-ref17 ref_reduce(double v) {
-  uint64_t b = to_bits(v);
-  if (std::isinf(v) || std::isnan(v)) {
-    std::string marker;
-    if (std::isinf(v))
-      marker = "1#INF";
-    else if (b == indefinite)
-      marker = "1#IND";
-    else if ((b >> 51) & 1)
-      marker = "1#QNAN";
-    else
-      marker = "1#SNAN";
-    marker.resize(17, '0');
-    return {marker, 0, std::signbit(v)};
-  }
-  if (v == 0) return {std::string(17, '0'), 0, false};
-  expansion x = exact_decimal(std::fabs(v));
-  std::string d = x.digits.substr(0, std::min<std::size_t>(17, x.digits.size()));
-  d.resize(17, '0');
-  int e = x.exp10;
-  if (char_at(x.digits, 17) >= '5') {
-    step_up(d);
-    if (d.size() == 18) {
-      d.pop_back();
-      ++e;
-    }
-  }
-  return {d, e, std::signbit(v)};
-}
-
-std::string pad_left(std::string s, int width) {
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
-  return s;
-}
-
-std::string exponent_text(int e) {
-  char t[16];
-  std::snprintf(t, sizeof t, "e%c%03d", e < 0 ? '-' : '+', std::abs(e));
-  return t;
-}
-
-// The first n characters rounded half up on the next; a carry into a new
-// front digit keeps n characters and raises the exponent.
-std::string rounded_lead(const ref17& r, int n, int& exp10) {
-  std::string t;
-  for (int i = 0; i < n; ++i) t += char_at(r.digits, i);
-  exp10 = r.exp10;
-  if (char_at(r.digits, n) >= '5') {
-    step_up(t);
-    if (static_cast<int>(t.size()) > n) {
-      t.pop_back();
-      ++exp10;
-    }
-  }
-  return t;
-}
-
-std::string ref_exp(const ref17& r, int width, int precision) {
-  int e = 0;
-  std::string t = rounded_lead(r, precision + 1, e);
-  std::string s = r.negative ? "-" : "";
-  s += t[0];
-  if (precision > 0) s += "." + t.substr(1);
-  return pad_left(s + exponent_text(e), width);
-}
-
-// Positional: one character per decimal place from the units (or the
-// leading digit) down to 10^-precision, then half up on 10^-(precision+1).
-std::string ref_fixed(const ref17& r, int width, int precision) {
-  int top = std::max(r.exp10, 0);
-  std::string t;
-  for (int place = top; place >= -precision; --place) t += char_at(r.digits, r.exp10 - place);
-  if (char_at(r.digits, r.exp10 + precision + 1) >= '5') step_up(t);
-  std::string s = r.negative ? "-" : "";
-  s += t.substr(0, t.size() - static_cast<std::size_t>(precision));
-  if (precision > 0) s += "." + t.substr(t.size() - static_cast<std::size_t>(precision));
-  return pad_left(s, width);
-}
-
-void strip_fraction_zeros(std::string& s) {
-  if (s.find('.') == std::string::npos) return;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-}
-
-std::string ref_general(const ref17& r, int width, int precision) {
-  int p = std::max(precision, 1);
-  int x = 0;
-  std::string t = rounded_lead(r, p, x);
-  std::string s;
-  if (x < -4 || x >= p) {
-    s = t.substr(0, 1) + "." + t.substr(1);
-    strip_fraction_zeros(s);
-    s += exponent_text(x);
-  } else {
-    int decimals = p - 1 - x;
-    for (int place = std::max(x, 0); place >= -decimals; --place) {
-      if (place == -1) s += '.';
-      s += char_at(t, x - place);
-    }
-    strip_fraction_zeros(s);
-  }
-  return pad_left((r.negative ? "-" : "") + s, width);
-}
-
-std::string ref_call(form f, const ref17& r, int width, int precision) {
+std::string ref_call(form f, const ref::reduced& r, int width, int precision) {
   switch (f) {
-    case form::e: return ref_exp(r, width, precision);
-    case form::f: return ref_fixed(r, width, precision);
-    case form::g: return ref_general(r, width, precision);
+    case form::e: return ref::exp_text(r, width, precision);
+    case form::f: return ref::fixed_text(r, width, precision);
+    case form::g: return ref::general_text(r, width, precision);
   }
   return {};
 }
@@ -293,10 +119,10 @@ class checker {
   void check(double v) {
     ++checked_;
     platform::digits17 d = platform::reduce17(v);
-    ref17 r = ref_reduce(v);
+    ref::reduced r = ref_reduce(v);
     std::string got(d.digits, sizeof d.digits);
-    if (got != r.digits || d.exp10 != r.exp10 || d.negative != r.negative)
-      fail(v, "reduce17", got + " e" + std::to_string(d.exp10), r.digits + " e" + std::to_string(r.exp10));
+    if (got != r.r || d.exp10 != r.x || d.negative != r.negative)
+      fail(v, "reduce17", got + " e" + std::to_string(d.exp10), r.r + " e" + std::to_string(r.x));
     for (const conversion& c : used) compare(v, r, c.f, c.width, c.precision, c.name);
     std::uniform_int_distribution<int> w(0, 40), p(0, 20);
     compare(v, r, form::e, w(rng_), p(rng_), "e");
@@ -311,7 +137,7 @@ class checker {
   int checked() const { return checked_; }
 
  private:
-  void compare(double v, const ref17& r, form f, int width, int precision, const char* name) {
+  void compare(double v, const ref::reduced& r, form f, int width, int precision, const char* name) {
     std::string got = call(f, v, width, precision);
     std::string want = ref_call(f, r, width, precision);
     if (got != want)
