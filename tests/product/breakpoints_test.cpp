@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,9 +24,9 @@
 #include <vector>
 
 #include "e2e/e2e_runner.h"
+#include "fuzz/reference.h"
 #include "platform/answers.h"
 #include "platform/ieee_math.h"
-#include "platform/number_text.h"
 #include "platform/text_writer.h"
 #include "product/product.h"
 
@@ -64,17 +65,10 @@ std::string process_tag() {
 #endif
 }
 
+// One breakpoint line, " %8.4e  %8.4e \n", by the exact reference formatter.
 std::string line_text(double f, double a) {
-  char buf[2 * platform::number_text_max + 8];
-  char* p = buf;
-  *p++ = ' ';
-  p = platform::put_exp(p, f, 8, 4);
-  *p++ = ' ';
-  *p++ = ' ';
-  p = platform::put_exp(p, a, 8, 4);
-  *p++ = ' ';
-  *p++ = '\n';
-  return std::string(buf, p);
+  return " " + ref::exp_text(std::bit_cast<std::uint64_t>(f), 8, 4) + "  " +
+         ref::exp_text(std::bit_cast<std::uint64_t>(a), 8, 4) + " \n";
 }
 
 void clear_tables() {
@@ -411,7 +405,7 @@ class BreakpointStep : public testing::Test {
       prod.amp[i] = a[i];
     }
     excitation.last = 2;
-    lines_ = line_text(10, 1) + line_text(20, 2) + line_text(20, 2);
+    lines_ = " 1.0000e+001  1.0000e+000 \n 2.0000e+001  2.0000e+000 \n 2.0000e+001  2.0000e+000 \n";
   }
   void TearDown() override {
     fs::current_path(old_dir_);
