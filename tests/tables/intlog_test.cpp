@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/reference.h"
 #include "platform/answers.h"
-#include "platform/console.h"
 #include "platform/ieee_math.h"
 #include "platform/invalid_result.h"
 #include "tables/tables.h"
@@ -370,17 +370,10 @@ reference_result reference_intlog(const std::vector<double>& f, const std::vecto
     r.too_costly = true;
     return r;
   }
-  r.trace = platform::text_line()
-                .text("\n intlog \n fz=")
-                .fixed(fz, 0, 6)
-                .text("  fa=")
-                .fixed(fa, 0, 6)
-                .text("   nt=")
-                .integer(nn)
-                .text("  \n\n nn=")
-                .integer(nn)
-                .text(" ")
-                .view();
+  // The trace by the exact reference formatter, not by the program's own.
+  const std::string nn_text = std::to_string(nn);
+  r.trace = trace(ref::fixed_text(std::bit_cast<std::uint64_t>(fz), 0, 6).c_str(),
+                  ref::fixed_text(std::bit_cast<std::uint64_t>(fa), 0, 6).c_str(), nn_text.c_str(), nn_text.c_str());
 
   // IEEE arithmetic in which every invalid operation gives the indefinite NaN.
   using platform::add, platform::sub, platform::mul, platform::div;
