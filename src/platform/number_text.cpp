@@ -230,8 +230,10 @@ char* put_general(char* out, double v, int width, int precision) {
   precision = precision_within(precision);
   if (precision == 0) precision = 1;
   const kept k = keep(reduce17(v), precision);
-  // The form follows from the exponent of the rounded value; trailing zeros
-  // of the fraction are not written, nor a point with no digit after it.
+  // The form follows from the exponent x of the rounded value: exponent form
+  // when x is below -4 or at least the precision, else plain form with
+  // precision - 1 - x decimals. Either way the fraction's trailing zeros are
+  // not written, nor a point with no digit after it.
   int last = k.set - 1;
   while (last >= 0 && k.buf[last] == '0') --last;
   if (k.x < -4 || k.x >= precision) return lay_out_exp(out, width, k, nonnegative(last));
