@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Whole-process benchmark of vantor at full size (200,000 points).
 
-Generates the input files in a temporary folder (never committed), runs each
-scenario several times as a whole process with the answers on standard input,
-and reports the median wall time, the spread, the peak memory and the ratio to
-the floor: a minimal program that only reads the same two files and writes the
-same number of product lines.
+Generates the input files in a temporary folder (never committed): frequencies
+written as "%.6e", amplitudes with 17 significant digits ("%.17g"), and one
+pair of files with short amplitudes ("%.6e"). Each scenario is run as a whole
+process with the answers on standard input, several times, interleaved with
+the floor (a minimal program that only reads the same two files and writes
+as many product lines) and, when /usr/bin/python3 has numpy, a numpy script
+doing the same work (bench/numpy_run.py). Reported: the median wall time, the
+spread, vantor's peak memory, the floor's and numpy's medians and vantor's
+ratio to each, and for the plain runs on the different input shapes the
+ratio to the fastest shape.
 
     python3 bench/whole_run.py --vantor build/bench/vantor --floor build/bench/bench/vantor_floor
 """
 import argparse
+import math
 import os
 import random
 import statistics
@@ -19,39 +25,66 @@ import tempfile
 import time
 
 N = 200_000
+HERE = os.path.dirname(os.path.abspath(__file__))
+NUMPY_PYTHON = "/usr/bin/python3"
 
 
-def write_table(path, points):
+def transmissibility(f):
+    """One damped mode at 120 Hz (5 % damping) over a flat base."""
+    r = f / 120.0
+    return 1.0 / math.sqrt((1 - r * r) ** 2 + (0.1 * r) ** 2) + 0.05
+
+
+def spectrum(f):
+    """A random-vibration input: rising to 80 Hz, flat, falling past 2 kHz."""
+    rise = min(f / 80.0, 1.0)
+    fall = min(2000.0 / f, 1.0) ** 1.5
+    return 0.04 * rise * fall * (1 + 0.2 * math.sin(f / 700.0))
+
+
+def write_table(path, points, amp_format):
+    line = "%.6e " + amp_format + "\n"
     with open(path, "w") as f:
-        f.write("".join("%.6e %.6e\n" % p for p in points))
+        f.write("".join(line % p for p in points))
 
 
 def make_files(d):
     rnd = random.Random(11)
-    lin_r = [(1 + i * 0.1, 1 + (i % 97) * 0.01) for i in range(N)]
-    lin_e = [(1.05 + i * 0.1, 0.01 + (i % 13) * 0.001) for i in range(N)]
-    log_r = [(10 * 2000 ** (i / (N - 1)), 1 + (i % 89) * 0.01) for i in range(N)]
-    log_e = [(10.001 * 2000 ** (i / (N - 1)), 0.02) for i in range(N)]
+    lin_fr = [1 + i * 0.1 for i in range(N)]
+    lin_fe = [1.05 + i * 0.1 for i in range(N)]
+    log_fr = [10 * 2000 ** (i / (N - 1)) for i in range(N)]
+    log_fe = [10.001 * 2000 ** (i / (N - 1)) for i in range(N)]
+    lin_r = [(f, transmissibility(f)) for f in lin_fr]
+    lin_e = [(f, spectrum(f)) for f in lin_fe]
     shuffled = lin_r[:]
     rnd.shuffle(shuffled)
-    above = [(1e6 + i, 0.01) for i in range(N)]
     files = {
-        "lin_r": lin_r, "lin_e": lin_e, "log_r": log_r, "log_e": log_e,
-        "shuffled_r": shuffled, "above_e": above, "descending_e": lin_e[::-1],
+        "lin_r": lin_r,
+        "lin_e": lin_e,
+        "log_r": [(f, transmissibility(f)) for f in log_fr],
+        "log_e": [(f, spectrum(f)) for f in log_fe],
+        "shuffled_r": shuffled,
+        "above_e": [(1e6 + i, spectrum(10 + i * 0.1)) for i in range(N)],
+        "descending_e": lin_e[::-1],
     }
     for name, pts in files.items():
-        write_table(os.path.join(d, name), pts)
+        write_table(os.path.join(d, name), pts, "%.17g")
+    # The short form most instruments write: 7 significant digits.
+    write_table(os.path.join(d, "short_r"), lin_r, "%.6e")
+    write_table(os.path.join(d, "short_e"), lin_e, "%.6e")
 
 
-# name, response, excitation, answers after the three names
+# name, response, excitation, answers after the three names, input-shape row
 SCENARIOS = [
-    ("linear, matching", "lin_r", "lin_e", "2 2"),
-    ("log-spaced, matching", "log_r", "log_e", "2 2"),
-    ("linear, resampled (grid 199,980)", "lin_r", "lin_e", "1 0.10001 2"),
-    ("linear, with breakpoints", "lin_r", "lin_e", "2 1 b"),
-    ("shuffled response", "shuffled_r", "lin_e", "2 2"),
-    ("excitation above the response", "lin_r", "above_e", "2 2"),
-    ("descending excitation", "lin_r", "descending_e", "2 2"),
+    ("plain: linear, interpolated", "lin_r", "lin_e", "2 2", True),
+    ("resampled 0.11 with breakpoints", "lin_r", "lin_e", "1 0.11 1 b", False),
+    ("resampled 0.11", "lin_r", "lin_e", "1 0.11 2", False),
+    ("breakpoints", "lin_r", "lin_e", "2 1 b", False),
+    ("log-spaced", "log_r", "log_e", "2 2", True),
+    ("short numbers (%.6e)", "short_r", "short_e", "2 2", True),
+    ("shuffled response", "shuffled_r", "lin_e", "2 2", True),
+    ("excitation above the response", "lin_r", "above_e", "2 2", True),
+    ("descending excitation", "lin_r", "descending_e", "2 2", True),
 ]
 
 
@@ -63,19 +96,44 @@ def run_once(cmd, cwd, stdin_text):
     p.stdin.close()
     _, status, usage = os.wait4(p.pid, 0)
     elapsed = time.perf_counter() - start
-    p.returncode = os.waitstatus_to_exitcode(status)
-    return elapsed, usage.ru_maxrss / 1024.0, p.returncode
+    rc = os.waitstatus_to_exitcode(status)
+    if rc != 0:
+        sys.exit("%s exited with %d" % (cmd[0], rc))
+    return elapsed, usage.ru_maxrss / 1024.0
 
 
-def measure(cmd, cwd, stdin_text, runs):
-    times, peak = [], 0.0
-    for _ in range(runs):
-        t, mem, rc = run_once(cmd, cwd, stdin_text)
-        if rc != 0:
-            sys.exit("%s exited with %d" % (cmd[0], rc))
-        times.append(t)
-        peak = max(peak, mem)
-    return statistics.median(times), min(times), max(times), peak
+class timing:
+    def __init__(self):
+        self.times, self.peak = [], 0.0
+
+    def add(self, t_mem):
+        self.times.append(t_mem[0])
+        self.peak = max(self.peak, t_mem[1])
+
+    @property
+    def median(self):
+        return statistics.median(self.times)
+
+
+def numpy_available():
+    try:
+        return subprocess.run([NUMPY_PYTHON, "-c", "import numpy"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+    except OSError:
+        return False
+
+
+def numpy_command(r, e, answers):
+    words = answers.split()
+    cmd = [NUMPY_PYTHON, os.path.join(HERE, "numpy_run.py"), r, e, "n"]
+    if words[0] == "1":
+        cmd += ["--step", words[1]]
+        words = words[2:]
+    else:
+        words = words[1:]
+    if words[0] == "1":
+        cmd += ["--breakpoints", "nb"]
+    return cmd
 
 
 def main():
@@ -86,22 +144,39 @@ def main():
     ap.add_argument("--vantor", required=True)
     ap.add_argument("--floor", required=True)
     ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--numpy-runs", type=int, default=3, help="runs of the numpy script (0: none)")
     args = ap.parse_args()
     vantor = os.path.abspath(args.vantor)
     floor = os.path.abspath(args.floor)
+    with_numpy = args.numpy_runs > 0 and numpy_available()
     with tempfile.TemporaryDirectory(prefix="vantor-bench-") as d:
         # Generated in a process of its own, so that this one stays small and
         # the children's peak memory is theirs alone.
         subprocess.run([sys.executable, __file__, "--generate", d], check=True)
-        print("%-36s %9s %17s %9s %9s %7s" % ("scenario", "median", "spread", "peak MB", "floor", "ratio"))
-        base = None
-        for name, r, e, rest in SCENARIOS:
-            med, lo, hi, peak = measure([vantor], d, "%s %s o %s\n" % (r, e, rest), args.runs)
-            fmed, _, _, _ = measure([floor, r, e, "f"], d, "", args.runs)
-            base = base or med
-            print("%-36s %7.1fms %7.1f-%6.1fms %9.1f %7.1fms %7.2f" %
-                  (name, med * 1e3, lo * 1e3, hi * 1e3, peak, fmed * 1e3, med / fmed))
-        print("(ratio: vantor's median over the floor's on the same files; the first row is the ordered matching case)")
+        print("%-32s %8s %15s %8s %8s %6s %8s %6s %6s" %
+              ("scenario", "median", "spread", "peak MB", "floor", "ratio", "numpy", "ratio", "shape"))
+        rows = []
+        for name, r, e, rest, shape in SCENARIOS:
+            v, fl, npy = timing(), timing(), timing()
+            # Interleaved, so that a slow moment of the machine falls on all three alike.
+            for i in range(args.runs):
+                v.add(run_once([vantor], d, "%s %s o %s\n" % (r, e, rest)))
+                fl.add(run_once([floor, r, e, "f"], d, ""))
+                if with_numpy and i < args.numpy_runs:
+                    npy.add(run_once(numpy_command(r, e, rest), d, ""))
+            rows.append((name, shape, v, fl, npy))
+        fastest = min(v.median for _, shape, v, _, _ in rows if shape)
+        for name, shape, v, fl, npy in rows:
+            numpy_cols = ("%6.1fms %6.2f" % (npy.median * 1e3, v.median / npy.median)) if npy.times else \
+                "%8s %6s" % ("-", "-")
+            print("%-32s %6.1fms %6.1f-%6.1fms %8.1f %6.1fms %6.2f %s %6s" %
+                  (name, v.median * 1e3, min(v.times) * 1e3, max(v.times) * 1e3, v.peak, fl.median * 1e3,
+                   v.median / fl.median, numpy_cols, "%.2f" % (v.median / fastest) if shape else ""))
+        print("(ratio: vantor's median over the floor's, then over numpy's, on the same files; shape: over the"
+              " fastest of the plain runs on the input shapes)")
+        if not with_numpy:
+            print("(numpy columns skipped: %s has no numpy)" % NUMPY_PYTHON if args.numpy_runs > 0 else
+                  "(numpy columns skipped: --numpy-runs 0)")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,13 @@
 #include "decimal_scan.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
+
+#include "decimal_scale.h"
 
 namespace platform {
 
@@ -41,20 +45,13 @@ double decimal_builder::value() const {
   if (e > 100000) e = 100000;
   if (e < -100000) e = -100000;
 
-  // Short numbers, as instruments and spreadsheets write them: a mantissa of
-  // at most 2^53 and a power of ten up to 10^22 are both exact doubles, so one
-  // multiplication or division rounds once, to the nearest double.
+  // Up to 19 digits make an exact 64-bit significand, which is scaled with
+  // one rounding unless the case is a hard one.
   if (kept_ <= 19) {
     std::uint64_t m = 0;
     for (std::size_t i = 0; i < kept_; ++i) m = m * 10 + static_cast<std::uint64_t>(digits_[i] - '0');
-    const long long e10 = e - static_cast<long long>(kept_ - 1);
-    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (m <= (std::uint64_t{1} << 53) && e10 >= -22 && e10 <= 22) {
-      const double dm = static_cast<double>(m);
-      const double v = e10 >= 0 ? dm * powers[e10] : dm / powers[-e10];
-      return negative_ ? -v : v;
-    }
+    double v = 0;
+    if (scale_decimal(m, e - static_cast<long long>(kept_ - 1), v)) return negative_ ? -v : v;
   }
 
   // "D1.D2...Dk[1]e<e>"
@@ -73,6 +70,108 @@ double decimal_builder::value() const {
     v = e > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return negative_ ? -v : v;
+}
+
+namespace {
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Eight digits at a time where the bytes are in little-endian order (the
+// first character in the lowest byte); elsewhere one at a time.
+constexpr bool swar_digits = std::endian::native == std::endian::little;
+
+std::uint64_t load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Every byte 0x30..0x39: the high nibble is 3, and adding 6 leaves it 3.
+bool all_digits(std::uint64_t v) {
+  constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+  return ((v & high) | (((v + 0x0606060606060606u) & high) >> 4)) == 0x3333333333333333u;
+}
+
+// The value of eight digits: pairs, then fours, then the eight.
+std::uint64_t eight_digit_value(std::uint64_t v) {
+  v -= 0x3030303030303030u;
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+}
+
+// Appends the digits at s to m (modulo 2^64; the caller counts them) and
+// returns the first byte that is no digit, or end.
+const char* take_digits(const char* s, const char* end, std::uint64_t& m) {
+  if constexpr (swar_digits) {
+    while (end - s >= 8) {
+      const std::uint64_t v = load8(s);
+      if (!all_digits(v)) break;
+      m = m * 100000000 + eight_digit_value(v);
+      s += 8;
+    }
+  }
+  while (s < end && is_digit(*s)) {
+    m = m * 10 + static_cast<std::uint64_t>(*s - '0');
+    ++s;
+  }
+  return s;
+}
+
+// The digits of [first, point) then of [point + 1, last), less the leading zeros.
+std::ptrdiff_t significant_digits(const char* first, const char* point, const char* last) {
+  std::ptrdiff_t count = (point - first) + (last > point ? last - point - 1 : 0);
+  const char* z = first;
+  while (z < point && *z == '0') ++z, --count;
+  if (z == point && last > point) {
+    for (z = point + 1; z < last && *z == '0'; ++z) --count;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::ptrdiff_t scan_decimal_text(const char* p, const char* end, double& out) {
+  const char* s = p;
+  if (s == end) return scan_undecided;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+
+  std::uint64_t m = 0;
+  const char* const first = s;
+  s = take_digits(s, end, m);
+  const char* const point = s;
+  if (s == end) return scan_undecided;
+  if (*s == '.') s = take_digits(s + 1, end, m);
+  if (s == end) return scan_undecided;
+  const char* const last = s;
+  const std::ptrdiff_t fraction = last > point ? last - point - 1 : 0;
+  if ((point - first) + fraction == 0) return 0;
+
+  long long exponent = 0;
+  if (*s == 'e' || *s == 'E') {
+    const char* x = s + 1;
+    if (x == end) return scan_undecided;
+    const bool exponent_negative = *x == '-';
+    if (exponent_negative || *x == '+') {
+      if (++x == end) return scan_undecided;
+    }
+    if (is_digit(*x)) {
+      constexpr long long cap = 1'000'000'000'000LL;  // far past any double
+      for (; x < end && is_digit(*x); ++x) {
+        if (exponent < cap) exponent = exponent * 10 + (*x - '0');
+      }
+      if (x == end) return scan_undecided;
+      if (exponent_negative) exponent = -exponent;
+      s = x;
+    }
+  }
+
+  if ((point - first) + fraction > 19 && significant_digits(first, point, last) > 19) return scan_undecided;
+  double v = 0;
+  if (m != 0 && !scale_decimal(m, exponent - fraction, v)) return scan_undecided;
+  out = negative ? -v : v;
+  return s - p;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 namespace platform {
 
@@ -25,6 +26,13 @@ class file_reader {
     return static_cast<unsigned char>(buf_[pos_ + ahead]);
   }
   void advance(std::size_t n = 1) { pos_ += n; }
+
+  // The unread bytes in the buffer, at least `want` (<= buffer_size) of them
+  // unless the file ends first; for scanning in place, then advance().
+  std::string_view window(std::size_t want) {
+    if (end_ - pos_ < want) fill(want);
+    return {buf_ + pos_, end_ - pos_};
+  }
 
   // The system's error number of the first read that failed since reset
   // (0 when none did): errno taken right at the failed read.

@@ -8,11 +8,22 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "platform/wide_product.h"
+
 namespace {
+
+// The random sweeps are sized for a Release build; sanitizer and debug builds
+// run a tenth of them.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr long long sweep_scale = 10;
+#else
+constexpr long long sweep_scale = 1;
+#endif
 
 struct string_reader {
   std::string s;
@@ -22,6 +33,25 @@ struct string_reader {
   }
   void advance(std::size_t n = 1) { pos += n; }
 };
+
+// A scan as the file reader does it: in place when the text scanner decides
+// the token, else byte by byte through the reader.
+struct scan_result {
+  bool number;
+  double value;
+  std::size_t length;
+};
+scan_result scan_like_the_file_reader(const std::string& text, double initial) {
+  double v = initial;
+  const std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), v);
+  if (n != platform::scan_undecided) return {n > 0, v, static_cast<std::size_t>(n)};
+  EXPECT_EQ(v, initial) << "wrote a value without deciding: " << text;
+  string_reader r{text};
+  const bool got = platform::scan_decimal(r, v);
+  return {got, v, r.pos};
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 struct scan_case {
   const char* text;
@@ -81,6 +111,63 @@ TEST(DecimalScan, Grammar) {
       EXPECT_EQ(v, -12345) << c.text;
     }
     EXPECT_EQ(r.s.substr(r.pos), c.rest) << c.text;
+
+    // The same through the text scanner, with the text ending where it ends
+    // and with a byte after it (where the scanner can decide on its own).
+    for (const std::string& text : {std::string(c.text), std::string(c.text) + "\n"}) {
+      const scan_result in_place = scan_like_the_file_reader(text, -12345);
+      EXPECT_EQ(in_place.number, c.number) << text;
+      EXPECT_EQ(bits(in_place.value), bits(c.number ? c.value : -12345)) << text;
+      EXPECT_EQ(text.substr(in_place.length), text.substr(r.pos)) << text;
+    }
+  }
+}
+
+// What the text scanner decides on its own (the common tokens, 17 and 19
+// significant digits, leading zeros, an exact tie) and what it leaves to the
+// byte-by-byte scan: 20 significant digits, results below the normal range or
+// beyond the largest double, and a token that may go on past the text.
+TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
+  struct decide_case {
+    const char* text;
+    std::ptrdiff_t length;  // or scan_undecided
+    double value;
+  };
+  const std::ptrdiff_t undecided = platform::scan_undecided;
+  const decide_case cases[] = {
+      {"1.000000e+00 ", 12, 1},
+      {"1.0500691019729211 ", 18, 1.0500691019729211},
+      {"-0.00052515749994093755\n", 23, -0.00052515749994093755},
+      {"1234567890123456789 ", 19, 1234567890123456789.0},
+      {"9.999999999999999999e307 ", 24, 9.999999999999999999e307},
+      {"000000000000000000000000012.5e-1 ", 32, 1.25},
+      {"9007199254740993 ", 16, 9007199254740992},  // halfway: to even
+      {"9007199254740995 ", 16, 9007199254740996},  // halfway: to even
+      {"2.2250738585072014e-308 ", 23, 2.2250738585072014e-308},
+      {"1.7976931348623157e308 ", 22, 1.7976931348623157e308},
+      {"-0e999 ", 6, -0.0},
+      {"1.5ex", 3, 1.5},
+      {"7e+x", 1, 7},
+      {"-.x", 0, 0},
+      {"+x", 0, 0},
+      {"x", 0, 0},
+      {"12345678901234567890 ", undecided, 0},
+      {"1.2345678901234567890e5 ", undecided, 0},
+      {"1e-310 ", undecided, 0},
+      {"1e309 ", undecided, 0},
+      {"1.5", undecided, 0},
+      {"1.5e", undecided, 0},
+      {"1.5e-", undecided, 0},
+      {"1.5e-7", undecided, 0},
+      {"-", undecided, 0},
+      {"", undecided, 0},
+  };
+  for (const decide_case& c : cases) {
+    const std::string text = c.text;
+    double v = -12345;
+    const std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), v);
+    EXPECT_EQ(n, c.length) << text;
+    EXPECT_EQ(bits(v), bits(n > 0 ? c.value : -12345)) << text;
   }
 }
 
@@ -148,11 +235,15 @@ TEST(DecimalScan, AgreesWithFromCharsOnRandomTokens) {
     double v = 0;
     ASSERT_TRUE(platform::scan_decimal(r, v)) << t;
     ASSERT_EQ(r.pos, t.size()) << t;
+    const scan_result in_place = scan_like_the_file_reader(t + " ", 0);
+    ASSERT_TRUE(in_place.number) << t;
+    ASSERT_EQ(in_place.length, t.size()) << t;
     const char* first = t.data() + (t[0] == '+' ? 1 : 0);
     double want = 0;
     auto res = std::from_chars(first, t.data() + t.size(), want);
     if (res.ec == std::errc::result_out_of_range) continue;  // checked in the grammar table
     ASSERT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(want)) << t;
+    ASSERT_EQ(bits(in_place.value), bits(want)) << t;
   }
 }
 
@@ -168,6 +259,156 @@ TEST(DecimalScan, RoundTripsRandomBitPatterns) {
     double v = 0;
     ASSERT_TRUE(platform::scan_decimal(r, v));
     ASSERT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(d)) << r.s;
+  }
+}
+
+// Many millions of tokens, read as the file reader reads them, against
+// std::from_chars: significands of 1 to 20 digits at every decimal exponent
+// of the normal range and past both its ends, the 15- to 17-digit forms of
+// random doubles, 17- to 20-digit tokens right at and next to the halfway
+// point between two doubles, and exact ties of up to 20 digits.
+// VANTOR_SCAN_TOKENS sets the number of tokens for a longer run.
+class token_source {
+ public:
+  explicit token_source(std::uint64_t seed) : g_(seed) {}
+
+  std::string next() {
+    switch (g_() % 4) {
+      case 0: return uniform();
+      case 1: return of_double(random_double(), 14 + static_cast<int>(g_() % 3));
+      case 2: return near_halfway();
+      default: return exact_tie();
+    }
+  }
+
+ private:
+  double random_double() {
+    double d;
+    do d = std::bit_cast<double>(g_() & ~(std::uint64_t{1} << 63));
+    while (!std::isfinite(d) || d == 0);
+    return d;
+  }
+
+  // d with `precision` digits after the first, as "%.*e" writes it.
+  static std::string of_double(double d, int precision) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, precision);
+    return std::string(buf, r.ptr);
+  }
+
+  // 1 to 20 random digits with the point anywhere (or none) and an exponent
+  // that puts the value anywhere from 1e-340 to 1e320.
+  std::string uniform() {
+    const int n = 1 + static_cast<int>(g_() % 20);
+    std::string digits;
+    for (int i = 0; i < n; ++i) digits += static_cast<char>('0' + g_() % 10);
+    if (g_() % 8 != 0) digits[0] = static_cast<char>('1' + g_() % 9);
+    const int point = static_cast<int>(g_() % static_cast<std::uint64_t>(n + 1));
+    std::string t = g_() % 2 ? "-" : "";
+    t += digits.substr(0, static_cast<std::size_t>(point));
+    if (point < n || g_() % 2) t += "." + digits.substr(static_cast<std::size_t>(point));
+    const long long e = static_cast<long long>(g_() % 661) - 340 - (point - 1);
+    if (g_() % 16 != 0) t += "e" + std::to_string(e);
+    return t;
+  }
+
+  // The halfway point between a double and the next one, exact in the wider
+  // long double where there is one, written with 17 to 20 digits, then moved
+  // one unit of its last digit down or up, or left as written.
+  std::string near_halfway() {
+    if constexpr (std::numeric_limits<long double>::digits < 64) return of_double(random_double(), 16);
+    const double d = random_double();
+    const double up = std::nextafter(d, std::numeric_limits<double>::infinity());
+    if (!std::isfinite(up)) return of_double(d, 16);
+    const long double mid = static_cast<long double>(d) + (static_cast<long double>(up) - d) / 2;
+    char buf[80];
+    const int precision = 16 + static_cast<int>(g_() % 4);
+    auto r = std::to_chars(buf, buf + sizeof buf, mid, std::chars_format::scientific, precision);
+    std::string t(buf, r.ptr);
+    const std::size_t last = t.find('e') - 1;
+    const int move = static_cast<int>(g_() % 3) - 1;
+    if (move > 0 && t[last] < '9') ++t[last];
+    if (move < 0 && t[last] > '0') --t[last];
+    return t;
+  }
+
+  // Values exactly halfway between two doubles: c 2^k with c an odd 54-bit
+  // number. Written as an integer (c times a power of two, up to 20 digits)
+  // times a power of ten: 5^q divides c for 10^q, or 5^j multiplies it for
+  // 10^-j, so that the token holds only an integer significand.
+  std::string exact_tie() {
+    const int q = static_cast<int>(g_() % 28) - 4;  // 10^-4 .. 10^23 (5^23 < 2^54 < 5^24)
+    std::uint64_t five = 1;
+    for (int i = 0; i < (q < 0 ? -q : q); ++i) five *= 5;
+    std::uint64_t w;
+    if (q >= 0) {
+      // c = r 5^q odd in [2^53, 2^54), the significand w = r 2^i
+      const std::uint64_t r_lo = ((std::uint64_t{1} << 53) + five - 1) / five;
+      const std::uint64_t r_hi = ((std::uint64_t{1} << 54) - 1) / five;
+      std::uint64_t r = r_lo + g_() % (r_hi - r_lo + 1);
+      if (r % 2 == 0) r = r + 1 <= r_hi ? r + 1 : r - 1;
+      w = r;
+    } else {
+      // the significand w = c 5^j, c odd in [2^53, 2^54)
+      const std::uint64_t c = ((std::uint64_t{1} << 53) + (g_() % (std::uint64_t{1} << 53))) | 1;
+      w = c * five;
+    }
+    while (w < (std::uint64_t{1} << 63) / 2 && g_() % 3 != 0) w *= 2;
+    return std::to_string(w) + "e" + std::to_string(q);
+  }
+
+  std::mt19937_64 g_;
+};
+
+TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
+  long long count = 600'000 * sweep_scale;
+  if (const char* n = std::getenv("VANTOR_SCAN_TOKENS")) count = std::atoll(n);
+  token_source tokens(2026);
+  long long in_place = 0;
+  for (long long i = 0; i < count; ++i) {
+    const std::string t = tokens.next();
+    const std::string text = t + "\n";
+    double v = -1;
+    std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), v);
+    if (n != platform::scan_undecided) {
+      ++in_place;
+    } else {
+      string_reader r{text};
+      ASSERT_TRUE(platform::scan_decimal(r, v)) << t;
+      n = static_cast<std::ptrdiff_t>(r.pos);
+    }
+    ASSERT_EQ(n, static_cast<std::ptrdiff_t>(t.size())) << t;
+    const bool negative = t[0] == '-';
+    double want = 0;
+    const auto res = std::from_chars(t.data() + (negative ? 1 : 0), t.data() + t.size(), want);
+    if (res.ec == std::errc::result_out_of_range) {
+      // Beyond the range: an infinity or a zero, as strtod tells.
+      want = std::strtod(t.c_str() + (negative ? 1 : 0), nullptr) > 1 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    if (negative) want = -want;
+    ASSERT_EQ(bits(v), bits(want)) << t;
+  }
+  // Nearly all of them are decided in place; the long path takes the rest.
+  EXPECT_GT(in_place, count / 2);
+  std::printf("%lld tokens, %lld decided in place\n", count, in_place);
+}
+
+// The portable 128-bit product against the compiler's, where it has one.
+TEST(DecimalScan, WideProductPortable) {
+  std::mt19937_64 g(7);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t a = i < 4 ? ~std::uint64_t{0} >> i : g(), b = i < 4 ? ~std::uint64_t{0} : g();
+    const platform::u128 p = platform::wide_product_portable(a, b);
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 wide;
+    const wide w = static_cast<wide>(a) * b;
+    ASSERT_EQ(p.hi, static_cast<std::uint64_t>(w >> 64));
+    ASSERT_EQ(p.lo, static_cast<std::uint64_t>(w));
+#else
+    const platform::u128 q = platform::wide_product(a, b);
+    ASSERT_EQ(p.hi, q.hi);
+    ASSERT_EQ(p.lo, q.lo);
+#endif
   }
 }
 

@@ -1,0 +1,163 @@
+#include "decimal_scale.h"
+
+#include <bit>
+
+#include "wide_product.h"
+
+namespace platform {
+namespace {
+
+// Powers of ten whose products with a 64-bit significand can be normal
+// doubles: 10^-326 times the largest significand is still below 2^-1022,
+// and 10^309 times 1 is above the largest double.
+constexpr int q_min = -326;
+constexpr int q_max = 308;
+
+// 5^q as its 128 leading bits, truncated, and a binary exponent:
+// 5^q = (hi 2^64 + lo + f) 2^e2 with 0 <= f < 1, and hi >= 2^63.
+struct power_of_five {
+  std::uint64_t hi;
+  std::uint64_t lo;
+  int e2;
+};
+
+// The table is computed by the compiler from exact big integers, in 32-bit
+// limbs (least significant first): 5^q by repeated multiplication, and
+// 5^-q as floor(2^k / 5^q) by repeated division, with k large enough that
+// every quotient keeps far more than 128 bits.
+constexpr int limb_count = 40;
+constexpr int reciprocal_bits = 1024;  // k
+struct big {
+  std::uint32_t limb[limb_count] = {};
+};
+
+constexpr int bit_length(const big& b) {
+  for (int i = limb_count - 1; i >= 0; --i) {
+    if (b.limb[i] != 0) return i * 32 + 32 - std::countl_zero(b.limb[i]);
+  }
+  return 0;
+}
+
+constexpr void times_five(big& b) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& l : b.limb) {
+    const std::uint64_t v = std::uint64_t{l} * 5 + carry;
+    l = static_cast<std::uint32_t>(v);
+    carry = v >> 32;
+  }
+}
+
+constexpr void divide_by_five(big& b) {
+  std::uint64_t rest = 0;
+  for (int i = limb_count - 1; i >= 0; --i) {
+    const std::uint64_t v = (rest << 32) | b.limb[i];
+    b.limb[i] = static_cast<std::uint32_t>(v / 5);
+    rest = v % 5;
+  }
+}
+
+// The 128 leading bits of b (zeros below its lowest bit), scaled by 2^-extra.
+constexpr power_of_five leading_bits(const big& b, int extra) {
+  const int length = bit_length(b);
+  power_of_five p{0, 0, length - 128 - extra};
+  for (int k = 0; k < 128; ++k) {
+    const int i = length - 1 - k;
+    const std::uint64_t bit = i >= 0 ? (b.limb[i / 32] >> (i % 32)) & 1 : 0;
+    if (k < 64) {
+      p.hi = (p.hi << 1) | bit;
+    } else {
+      p.lo = (p.lo << 1) | bit;
+    }
+  }
+  return p;
+}
+
+struct power_table {
+  power_of_five at[q_max - q_min + 1];
+};
+
+constexpr power_table make_powers() {
+  power_table t{};
+  big b{};
+  b.limb[0] = 1;
+  for (int q = 0; q <= q_max; ++q) {
+    t.at[q - q_min] = leading_bits(b, 0);
+    times_five(b);
+  }
+  big r{};
+  r.limb[reciprocal_bits / 32] = std::uint32_t{1} << (reciprocal_bits % 32);
+  for (int q = -1; q >= q_min; --q) {
+    divide_by_five(r);
+    t.at[q - q_min] = leading_bits(r, reciprocal_bits);
+  }
+  return t;
+}
+
+constexpr power_table powers = make_powers();
+
+// 5^q is an exact 128-bit number for these q (5^55 < 2^128 < 5^56).
+constexpr bool exact_power(long long q) { return q >= 0 && q <= 55; }
+
+constexpr double small_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+bool scale_decimal(std::uint64_t w, long long q, double& out) {
+  if (w == 0) {
+    out = 0.0;
+    return true;
+  }
+  // A significand up to 2^53 and a power of ten up to 10^22 are both exact
+  // doubles, so one multiplication or division rounds once.
+  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
+    const double dw = static_cast<double>(w);
+    out = q >= 0 ? dw * small_powers[q] : dw / small_powers[-q];
+    return true;
+  }
+  if (q < q_min || q > q_max) return false;
+
+  // w x 10^q = (w 2^-s) x (5^q 2^-e2) x 2^(q + e2 + s), with w 2^-s in
+  // [2^63, 2^64) and 5^q 2^-e2 = T + f, T the table's 128 bits. The 192-bit
+  // product P = (w 2^-s) T is exact, and the true product lies in
+  // [P, P + 2^64): at P when 5^q is exact, above P otherwise.
+  const power_of_five& t = powers.at[q - q_min];
+  const int s = std::countl_zero(w);
+  const std::uint64_t wn = w << s;
+  const u128 upper = wide_product(wn, t.hi);
+  const u128 lower = wide_product(wn, t.lo);
+  const std::uint64_t middle = upper.lo + lower.hi;
+  const std::uint64_t top = upper.hi + (middle < upper.lo ? 1 : 0);  // P >> 128, at least 2^62
+
+  // The 53 leading bits of P are in top; below them come `low` (the rest of
+  // top), then middle and lower.lo.
+  const int top_bit = 63 - std::countl_zero(top);  // 62 or 63
+  const int drop = top_bit - 52;
+  std::uint64_t mantissa = top >> drop;
+  const std::uint64_t low = top & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const bool exact = exact_power(q);
+  // A halfway point can lie less than 2^64 above P only when P's bits below
+  // the mantissa are just under the half: the true product may reach it.
+  if (!exact && low == half - 1 && middle == ~std::uint64_t{0}) return false;
+  bool up;
+  if (low != half) {
+    up = low > half;
+  } else if (exact && middle == 0 && lower.lo == 0) {
+    up = (mantissa & 1) != 0;  // an exact tie: to even
+  } else {
+    up = true;  // P at or above the halfway point, the true product above it
+  }
+  mantissa += up ? 1 : 0;
+  long long e = static_cast<long long>(top_bit) + 128 + t.e2 + q - s;  // the value is in [2^e, 2^(e+1))
+  if (mantissa == std::uint64_t{1} << 53) {
+    mantissa >>= 1;
+    ++e;
+  }
+  if (e < -1022 || e > 1023) return false;
+  const std::uint64_t bits = (static_cast<std::uint64_t>(e + 1023) << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1));
+  out = std::bit_cast<double>(bits);
+  return true;
+}
+
+}  // namespace platform
