@@ -127,7 +127,7 @@ bool scale_decimal(std::uint64_t w, long long q, double& out) {
   const u128 upper = wide_product(wn, t.hi);
   const u128 lower = wide_product(wn, t.lo);
   const std::uint64_t middle = upper.lo + lower.hi;
-  const std::uint64_t top = upper.hi + (middle < upper.lo ? 1 : 0);  // P >> 128, at least 2^62
+  const std::uint64_t top = upper.hi + static_cast<std::uint64_t>(middle < upper.lo);  // P >> 128, at least 2^62
 
   // The 53 leading bits of P are in top; below them come `low` (the rest of
   // top), then middle and lower.lo.

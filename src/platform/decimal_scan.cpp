@@ -80,20 +80,21 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // first character in the lowest byte); elsewhere one at a time.
 constexpr bool swar_digits = std::endian::native == std::endian::little;
 
-std::uint64_t load8(const char* p) {
+inline std::uint64_t load8(const char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-// Every byte 0x30..0x39: the high nibble is 3, and adding 6 leaves it 3.
-bool all_digits(std::uint64_t v) {
-  constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
-  return ((v & high) | (((v + 0x0606060606060606u) & high) >> 4)) == 0x3333333333333333u;
+// A high bit in every byte that is no digit: a byte x ^ 0x30 below 10 is a
+// digit, and (x & 0x7F) + 0x76 reaches 0x80 from 10 on, without a carry out.
+inline std::uint64_t non_digit_bytes(std::uint64_t v) {
+  const std::uint64_t x = v ^ 0x3030303030303030u;
+  return (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
 }
 
 // The value of eight digits: pairs, then fours, then the eight.
-std::uint64_t eight_digit_value(std::uint64_t v) {
+inline std::uint64_t eight_digit_value(std::uint64_t v) {
   v -= 0x3030303030303030u;
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
@@ -101,12 +102,14 @@ std::uint64_t eight_digit_value(std::uint64_t v) {
 }
 
 // Appends the digits at s to m (modulo 2^64; the caller counts them) and
-// returns the first byte that is no digit, or end.
-const char* take_digits(const char* s, const char* end, std::uint64_t& m) {
+// returns the first byte that is no digit, or end. Whole runs of eight go at
+// once; the last few one by one, where the branch predictor learns the
+// lengths a file repeats.
+inline const char* take_digits(const char* s, const char* end, std::uint64_t& m) {
   if constexpr (swar_digits) {
     while (end - s >= 8) {
       const std::uint64_t v = load8(s);
-      if (!all_digits(v)) break;
+      if (non_digit_bytes(v) != 0) break;
       m = m * 100000000 + eight_digit_value(v);
       s += 8;
     }
@@ -118,15 +121,10 @@ const char* take_digits(const char* s, const char* end, std::uint64_t& m) {
   return s;
 }
 
-// The digits of [first, point) then of [point + 1, last), less the leading zeros.
-std::ptrdiff_t significant_digits(const char* first, const char* point, const char* last) {
-  std::ptrdiff_t count = (point - first) + (last > point ? last - point - 1 : 0);
-  const char* z = first;
-  while (z < point && *z == '0') ++z, --count;
-  if (z == point && last > point) {
-    for (z = point + 1; z < last && *z == '0'; ++z) --count;
-  }
-  return count;
+// The digits of [first, point) less its leading zeros, then fraction more.
+std::ptrdiff_t significant_digits(const char* first, const char* point, std::ptrdiff_t fraction) {
+  while (first < point && *first == '0') ++first;
+  return (point - first) + fraction;
 }
 
 }  // namespace
@@ -142,11 +140,23 @@ std::ptrdiff_t scan_decimal_text(const char* p, const char* end, double& out) {
   s = take_digits(s, end, m);
   const char* const point = s;
   if (s == end) return scan_undecided;
-  if (*s == '.') s = take_digits(s + 1, end, m);
+  // Significant digits: those after the point when the integer part is
+  // zero (their leading zeros skipped first, so that they are not counted).
+  // m is exact for up to 19 integer digits, so m == 0 then means zeros.
+  const char* significant_from = first;
+  if (*s == '.') {
+    const char* f = s + 1;
+    if (m == 0 && point - first <= 19) {
+      while (f < end && *f == '0') ++f;
+      significant_from = f;
+    }
+    s = take_digits(f, end, m);
+  }
   if (s == end) return scan_undecided;
-  const char* const last = s;
-  const std::ptrdiff_t fraction = last > point ? last - point - 1 : 0;
+  const std::ptrdiff_t fraction = s > point ? s - point - 1 : 0;
   if ((point - first) + fraction == 0) return 0;
+  std::ptrdiff_t significant = significant_from == first ? (point - first) + fraction : s - significant_from;
+  if (significant > 19 && significant_from == first) significant = significant_digits(first, point, fraction);
 
   long long exponent = 0;
   if (*s == 'e' || *s == 'E') {
@@ -167,7 +177,7 @@ std::ptrdiff_t scan_decimal_text(const char* p, const char* end, double& out) {
     }
   }
 
-  if ((point - first) + fraction > 19 && significant_digits(first, point, last) > 19) return scan_undecided;
+  if (significant > 19) return scan_undecided;
   double v = 0;
   if (m != 0 && !scale_decimal(m, exponent - fraction, v)) return scan_undecided;
   out = negative ? -v : v;
