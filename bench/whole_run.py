@@ -8,9 +8,10 @@ process with the answers on standard input, several times, interleaved with
 the floor (a minimal program that only reads the same two files and writes
 as many product lines) and, when /usr/bin/python3 has numpy, a numpy script
 doing the same work (bench/numpy_run.py). Reported: the median wall time, the
-spread, vantor's peak memory, the floor's and numpy's medians and vantor's
-ratio to each, and for the plain runs on the different input shapes the
-ratio to the fastest shape.
+spread, the median processor time (user and system, steadier than the wall
+time on a busy machine), vantor's peak memory, the floor's and numpy's
+medians and vantor's ratio to each, and for the plain runs on the different
+input shapes the ratio to the fastest shape.
 
     python3 bench/whole_run.py --vantor build/bench/vantor --floor build/bench/bench/vantor_floor
 """
@@ -99,20 +100,25 @@ def run_once(cmd, cwd, stdin_text):
     rc = os.waitstatus_to_exitcode(status)
     if rc != 0:
         sys.exit("%s exited with %d" % (cmd[0], rc))
-    return elapsed, usage.ru_maxrss / 1024.0
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
 class timing:
     def __init__(self):
-        self.times, self.peak = [], 0.0
+        self.times, self.cpu, self.peak = [], [], 0.0
 
-    def add(self, t_mem):
-        self.times.append(t_mem[0])
-        self.peak = max(self.peak, t_mem[1])
+    def add(self, t_cpu_mem):
+        self.times.append(t_cpu_mem[0])
+        self.cpu.append(t_cpu_mem[1])
+        self.peak = max(self.peak, t_cpu_mem[2])
 
     @property
     def median(self):
         return statistics.median(self.times)
+
+    @property
+    def cpu_median(self):
+        return statistics.median(self.cpu)
 
 
 def numpy_available():
@@ -153,8 +159,9 @@ def main():
         # Generated in a process of its own, so that this one stays small and
         # the children's peak memory is theirs alone.
         subprocess.run([sys.executable, __file__, "--generate", d], check=True)
-        print("%-32s %8s %15s %8s %8s %6s %8s %6s %6s" %
-              ("scenario", "median", "spread", "peak MB", "floor", "ratio", "numpy", "ratio", "shape"))
+        print("%-32s %8s %15s %8s %8s %8s %6s %6s %8s %6s %6s" %
+              ("scenario", "median", "spread", "cpu", "peak MB", "floor", "ratio", "(cpu)", "numpy", "ratio",
+               "shape"))
         rows = []
         for name, r, e, rest, shape in SCENARIOS:
             v, fl, npy = timing(), timing(), timing()
@@ -169,11 +176,13 @@ def main():
         for name, shape, v, fl, npy in rows:
             numpy_cols = ("%6.1fms %6.2f" % (npy.median * 1e3, v.median / npy.median)) if npy.times else \
                 "%8s %6s" % ("-", "-")
-            print("%-32s %6.1fms %6.1f-%6.1fms %8.1f %6.1fms %6.2f %s %6s" %
-                  (name, v.median * 1e3, min(v.times) * 1e3, max(v.times) * 1e3, v.peak, fl.median * 1e3,
-                   v.median / fl.median, numpy_cols, "%.2f" % (v.median / fastest) if shape else ""))
-        print("(ratio: vantor's median over the floor's, then over numpy's, on the same files; shape: over the"
-              " fastest of the plain runs on the input shapes)")
+            print("%-32s %6.1fms %6.1f-%6.1fms %6.1fms %8.1f %6.1fms %6.2f %6.2f %s %6s" %
+                  (name, v.median * 1e3, min(v.times) * 1e3, max(v.times) * 1e3, v.cpu_median * 1e3, v.peak,
+                   fl.median * 1e3, v.median / fl.median, v.cpu_median / fl.cpu_median, numpy_cols,
+                   "%.2f" % (v.median / fastest) if shape else ""))
+        print("(median: wall time, cpu: user + system time; ratio: vantor's median over the floor's (wall, then"
+              " cpu), then over numpy's, on the same files; shape: over the fastest of the plain runs on the"
+              " input shapes)")
         if not with_numpy:
             print("(numpy columns skipped: %s has no numpy)" % NUMPY_PYTHON if args.numpy_runs > 0 else
                   "(numpy columns skipped: --numpy-runs 0)")

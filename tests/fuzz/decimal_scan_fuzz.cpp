@@ -1,7 +1,9 @@
 // The decimal scanner on arbitrary bytes, held against the grammar read
 // plainly and std::from_chars: at every place where a number may start, it
 // accepts exactly the token the grammar accepts, consumes exactly that
-// token, gives the nearest double, and never looks outside the bytes.
+// token, gives the nearest double, and never looks outside the bytes. The
+// scan in place (the file reader's) is held to the same, wherever it
+// decides a token rather than leaving it to the byte-by-byte scan.
 // The answers reader (standard input's "%lf", "%d" and "%s") is held against
 // the same reading through its own short look-ahead.
 #include <climits>
@@ -56,6 +58,16 @@ std::size_t check_scan_at(const unsigned char* s, std::size_t n, std::size_t at)
     if (!same_bits(v, sentinel)) fail("wrote a value without a number", at);
   } else if (!same_bits(v, ref::token_value(s + at, len))) {
     fail("value differs", at);
+  }
+
+  const char* text = reinterpret_cast<const char*>(s + at);
+  double w = sentinel;
+  const std::ptrdiff_t k = platform::scan_decimal_text(text, text + (n - at), w);
+  if (k == platform::scan_undecided) {
+    if (!same_bits(w, sentinel)) fail("in place: wrote a value without deciding", at);
+  } else {
+    if (static_cast<std::size_t>(k) != len) fail("in place: consumed a different length", at);
+    if (!same_bits(w, k == 0 ? sentinel : v)) fail("in place: value differs", at);
   }
   return len;
 }
