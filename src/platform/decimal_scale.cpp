@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "powers_of_five.h"
 #include "wide_product.h"
 
 namespace platform {
@@ -12,88 +13,7 @@ namespace {
 // and 10^309 times 1 is above the largest double.
 constexpr int q_min = -326;
 constexpr int q_max = 308;
-
-// 5^q as its 128 leading bits, truncated, and a binary exponent:
-// 5^q = (hi 2^64 + lo + f) 2^e2 with 0 <= f < 1, and hi >= 2^63.
-struct power_of_five {
-  std::uint64_t hi;
-  std::uint64_t lo;
-  int e2;
-};
-
-// The table is computed by the compiler from exact big integers, in 32-bit
-// limbs (least significant first): 5^q by repeated multiplication, and
-// 5^-q as floor(2^k / 5^q) by repeated division, with k large enough that
-// every quotient keeps far more than 128 bits.
-constexpr int limb_count = 40;
-constexpr int reciprocal_bits = 1024;  // k
-struct big {
-  std::uint32_t limb[limb_count] = {};
-};
-
-constexpr int bit_length(const big& b) {
-  for (int i = limb_count - 1; i >= 0; --i) {
-    if (b.limb[i] != 0) return i * 32 + 32 - std::countl_zero(b.limb[i]);
-  }
-  return 0;
-}
-
-constexpr void times_five(big& b) {
-  std::uint64_t carry = 0;
-  for (std::uint32_t& l : b.limb) {
-    const std::uint64_t v = std::uint64_t{l} * 5 + carry;
-    l = static_cast<std::uint32_t>(v);
-    carry = v >> 32;
-  }
-}
-
-constexpr void divide_by_five(big& b) {
-  std::uint64_t rest = 0;
-  for (int i = limb_count - 1; i >= 0; --i) {
-    const std::uint64_t v = (rest << 32) | b.limb[i];
-    b.limb[i] = static_cast<std::uint32_t>(v / 5);
-    rest = v % 5;
-  }
-}
-
-// The 128 leading bits of b (zeros below its lowest bit), scaled by 2^-extra.
-constexpr power_of_five leading_bits(const big& b, int extra) {
-  const int length = bit_length(b);
-  power_of_five p{0, 0, length - 128 - extra};
-  for (int k = 0; k < 128; ++k) {
-    const int i = length - 1 - k;
-    const std::uint64_t bit = i >= 0 ? (b.limb[i / 32] >> (i % 32)) & 1 : 0;
-    if (k < 64) {
-      p.hi = (p.hi << 1) | bit;
-    } else {
-      p.lo = (p.lo << 1) | bit;
-    }
-  }
-  return p;
-}
-
-struct power_table {
-  power_of_five at[q_max - q_min + 1];
-};
-
-constexpr power_table make_powers() {
-  power_table t{};
-  big b{};
-  b.limb[0] = 1;
-  for (int q = 0; q <= q_max; ++q) {
-    t.at[q - q_min] = leading_bits(b, 0);
-    times_five(b);
-  }
-  big r{};
-  r.limb[reciprocal_bits / 32] = std::uint32_t{1} << (reciprocal_bits % 32);
-  for (int q = -1; q >= q_min; --q) {
-    divide_by_five(r);
-    t.at[q - q_min] = leading_bits(r, reciprocal_bits);
-  }
-  return t;
-}
-
-constexpr power_table powers = make_powers();
+static_assert(q_min >= power_of_five_min && q_max <= power_of_five_max);
 
 // 5^q is an exact 128-bit number for these q (5^55 < 2^128 < 5^56).
 constexpr bool exact_power(long long q) { return q >= 0 && q <= 55; }
@@ -121,7 +41,7 @@ bool scale_decimal(std::uint64_t w, long long q, double& out) {
   // [2^63, 2^64) and 5^q 2^-e2 = T + f, T the table's 128 bits. The 192-bit
   // product P = (w 2^-s) T is exact, and the true product lies in
   // [P, P + 2^64): at P when 5^q is exact, above P otherwise.
-  const power_of_five& t = powers.at[q - q_min];
+  const power_of_five& t = power_of_five_at(static_cast<int>(q));
   const int s = std::countl_zero(w);
   const std::uint64_t wn = w << s;
   const u128 upper = wide_product(wn, t.hi);

@@ -1,0 +1,95 @@
+#include "leading_digits.h"
+
+#include <bit>
+#include <cstring>
+
+#include "powers_of_five.h"
+#include "wide_product.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint64_t ten16 = 10000000000000000u;
+constexpr std::uint64_t ten17 = 100000000000000000u;
+
+// floor(b log10 2) for |b| <= 1100: 78913 / 2^18 is log10 2 to within 2^-22.
+constexpr int floor_log10_pow2(int b) { return (b * 78913) >> 18; }
+
+// "00", "01", ..., "99".
+struct digit_pairs {
+  char at[200];
+};
+constexpr digit_pairs make_pairs() {
+  digit_pairs p{};
+  for (int i = 0; i < 100; ++i) {
+    p.at[2 * i] = static_cast<char>('0' + i / 10);
+    p.at[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return p;
+}
+constexpr digit_pairs pairs = make_pairs();
+
+void put2(char* p, std::uint32_t v) { std::memcpy(p, pairs.at + 2 * v, 2); }
+
+void put8(char* p, std::uint32_t v) {
+  const std::uint32_t a = v / 10000, b = v % 10000;
+  put2(p, a / 100);
+  put2(p + 2, a % 100);
+  put2(p + 4, b / 100);
+  put2(p + 6, b % 100);
+}
+
+}  // namespace
+
+void put17(char* out, std::uint64_t d) {
+  const std::uint64_t high = d / 100000000;  // the first 9 digits
+  const auto low = static_cast<std::uint32_t>(d % 100000000);
+  out[0] = static_cast<char>('0' + high / 100000000);
+  put8(out + 1, static_cast<std::uint32_t>(high % 100000000));
+  put8(out + 9, low);
+}
+
+bool leading17(double a, std::uint64_t& digits, int& exp10) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF || (bits >> 63) != 0) return false;
+  // a = m 2^(b - 52) with m in [2^52, 2^53), so a lies in [2^b, 2^(b+1)) and
+  // in [10^x, 2 10^(x+1)) for x = floor(b log10 2): its decimal exponent is
+  // x or x + 1.
+  const std::uint64_t wn = ((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52)) << 11;
+  const int b = biased - 1023;
+  int x = floor_log10_pow2(b);
+  for (;;) {
+    // N = a 10^k, k = 16 - x, in [10^16, 2 10^17): with 5^k = (T + f) 2^e2,
+    // N = wn (T + f) 2^(b - 63 + k + e2). The 192-bit P = wn T is exact; the
+    // true product lies in [P, P + 2^64), at P when 5^k is exact.
+    const int k = 16 - x;
+    const power_of_five& t = power_of_five_at(k);
+    const u128 upper = wide_product(wn, t.hi);
+    const u128 lower = wide_product(wn, t.lo);
+    const std::uint64_t middle = upper.lo + lower.hi;
+    const std::uint64_t top = upper.hi + static_cast<std::uint64_t>(middle < upper.lo);
+    // N's integer part is P >> shift, all of it within top (N < 2^58).
+    const int shift = 63 - b - k - t.e2 - 128;
+    std::uint64_t d = top >> shift;
+    if (d >= ten17) {
+      ++x;
+      continue;
+    }
+    const std::uint64_t fraction = top & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const bool exact = k >= 0 && k <= 55;
+    // Below the half by less than 2^64: the true product may reach it.
+    if (!exact && fraction == half - 1 && middle == ~std::uint64_t{0}) return false;
+    if (fraction >= half) ++d;
+    if (d == ten17) {
+      d = ten16;
+      ++x;
+    }
+    digits = d;
+    exp10 = x;
+    return true;
+  }
+}
+
+}  // namespace platform
