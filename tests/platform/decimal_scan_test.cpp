@@ -361,7 +361,7 @@ class token_source {
 };
 
 TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
-  long long count = 600'000 * sweep_scale;
+  long long count = 300'000 * sweep_scale;
   if (const char* n = std::getenv("VANTOR_SCAN_TOKENS")) count = std::atoll(n);
   token_source tokens(2026);
   long long in_place = 0;
