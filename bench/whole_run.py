@@ -9,7 +9,7 @@ the floor (a minimal program that only reads the same two files and writes
 as many product lines) and, when /usr/bin/python3 has numpy, a numpy script
 doing the same work (bench/numpy_run.py). Reported: the median wall time, the
 spread, the median processor time (user and system, steadier than the wall
-time on a busy machine), vantor's peak memory, the floor's and numpy's
+time on a busy machine), vantor's peak memory (by GNU time), the floor's and numpy's
 medians and vantor's ratio to each, and for the plain runs on the different
 input shapes the ratio to the fastest shape.
 
@@ -28,6 +28,9 @@ import time
 N = 200_000
 HERE = os.path.dirname(os.path.abspath(__file__))
 NUMPY_PYTHON = "/usr/bin/python3"
+# Peak memory comes from GNU time in a run of its own: a child started from
+# this Python process would count the interpreter's pages it was forked with.
+TIME = "/usr/bin/time"
 
 
 def transmissibility(f):
@@ -100,17 +103,26 @@ def run_once(cmd, cwd, stdin_text):
     rc = os.waitstatus_to_exitcode(status)
     if rc != 0:
         sys.exit("%s exited with %d" % (cmd[0], rc))
-    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+
+def peak_mb(cmd, cwd, stdin_text):
+    """The peak resident memory of one run, in MB, or None without GNU time."""
+    if not os.access(TIME, os.X_OK):
+        return None
+    with tempfile.NamedTemporaryFile("r", suffix=".peak") as out:
+        subprocess.run([TIME, "-f", "%M", "-o", out.name] + cmd, cwd=cwd, input=stdin_text.encode(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        return int(out.read().split()[-1]) / 1024.0
 
 
 class timing:
     def __init__(self):
-        self.times, self.cpu, self.peak = [], [], 0.0
+        self.times, self.cpu, self.peak = [], [], None
 
-    def add(self, t_cpu_mem):
-        self.times.append(t_cpu_mem[0])
-        self.cpu.append(t_cpu_mem[1])
-        self.peak = max(self.peak, t_cpu_mem[2])
+    def add(self, t_cpu):
+        self.times.append(t_cpu[0])
+        self.cpu.append(t_cpu[1])
 
     @property
     def median(self):
@@ -156,8 +168,7 @@ def main():
     floor = os.path.abspath(args.floor)
     with_numpy = args.numpy_runs > 0 and numpy_available()
     with tempfile.TemporaryDirectory(prefix="vantor-bench-") as d:
-        # Generated in a process of its own, so that this one stays small and
-        # the children's peak memory is theirs alone.
+        # Generated in a process of its own, so that this one stays small.
         subprocess.run([sys.executable, __file__, "--generate", d], check=True)
         print("%-32s %8s %15s %8s %8s %8s %6s %6s %8s %6s %6s" %
               ("scenario", "median", "spread", "cpu", "peak MB", "floor", "ratio", "(cpu)", "numpy", "ratio",
@@ -166,8 +177,10 @@ def main():
         for name, r, e, rest, shape in SCENARIOS:
             v, fl, npy = timing(), timing(), timing()
             # Interleaved, so that a slow moment of the machine falls on all three alike.
+            answers = "%s %s o %s\n" % (r, e, rest)
+            v.peak = peak_mb([vantor], d, answers)
             for i in range(args.runs):
-                v.add(run_once([vantor], d, "%s %s o %s\n" % (r, e, rest)))
+                v.add(run_once([vantor], d, answers))
                 fl.add(run_once([floor, r, e, "f"], d, ""))
                 if with_numpy and i < args.numpy_runs:
                     npy.add(run_once(numpy_command(r, e, rest), d, ""))
@@ -176,13 +189,16 @@ def main():
         for name, shape, v, fl, npy in rows:
             numpy_cols = ("%6.1fms %6.2f" % (npy.median * 1e3, v.median / npy.median)) if npy.times else \
                 "%8s %6s" % ("-", "-")
-            print("%-32s %6.1fms %6.1f-%6.1fms %6.1fms %8.1f %6.1fms %6.2f %6.2f %s %6s" %
-                  (name, v.median * 1e3, min(v.times) * 1e3, max(v.times) * 1e3, v.cpu_median * 1e3, v.peak,
+            print("%-32s %6.1fms %6.1f-%6.1fms %6.1fms %8s %6.1fms %6.2f %6.2f %s %6s" %
+                  (name, v.median * 1e3, min(v.times) * 1e3, max(v.times) * 1e3, v.cpu_median * 1e3,
+                   "%.1f" % v.peak if v.peak is not None else "-",
                    fl.median * 1e3, v.median / fl.median, v.cpu_median / fl.cpu_median, numpy_cols,
                    "%.2f" % (v.median / fastest) if shape else ""))
         print("(median: wall time, cpu: user + system time; ratio: vantor's median over the floor's (wall, then"
               " cpu), then over numpy's, on the same files; shape: over the fastest of the plain runs on the"
               " input shapes)")
+        if not os.access(TIME, os.X_OK):
+            print("(peak memory skipped: %s not found)" % TIME)
         if not with_numpy:
             print("(numpy columns skipped: %s has no numpy)" % NUMPY_PYTHON if args.numpy_runs > 0 else
                   "(numpy columns skipped: --numpy-runs 0)")
