@@ -50,15 +50,16 @@ class decimal_builder {
   bool exponent_negative_ = false;
 };
 
-// What scan_decimal_text returns when it leaves the token to scan_decimal.
+// What scan_decimal_text (decimal_scan_text.h) returns when it leaves the
+// token to scan_decimal.
 inline constexpr std::ptrdiff_t scan_undecided = -1;
 
-// Reads one number at the start of [p, end), no white space skipped: returns
-// the length of the token with its value in out, 0 when no number starts at p,
-// or scan_undecided when the token (or the look-ahead that tells where it
-// ends) reaches end, when it has more than 19 significant digits, or when its
-// value needs the exact long path. out is written only for a token.
-std::ptrdiff_t scan_decimal_text(const char* p, const char* end, double& out);
+// scan_decimal_text(p, end, out) reads one number at the start of [p, end),
+// no white space skipped: it returns the length of the token with its value
+// in out, 0 when no number starts at p, or scan_undecided when the token (or
+// the look-ahead that tells where it ends) reaches end, when it has more than
+// 19 significant digits, or when its value needs the exact long path. out is
+// written only for a token.
 
 // Reads one number at the reader's position (no white space is skipped).
 // Returns false, consuming nothing, when no number starts there.

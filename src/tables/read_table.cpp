@@ -1,4 +1,5 @@
 #include "platform/decimal_scan.h"
+#include "platform/decimal_scan_text.h"
 #include "platform/file_reader.h"
 #include "tables/tables.h"
 

@@ -15,6 +15,7 @@
 
 #include "platform/answers.h"
 #include "platform/decimal_scan.h"
+#include "platform/decimal_scan_text.h"
 #include "reference.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The decimal scanner: what it accepts, what it leaves unread, and that the
 // value is the nearest double however long the number is written.
 #include "platform/decimal_scan.h"
+#include "platform/decimal_scan_text.h"
 
 #include <gtest/gtest.h>
 
