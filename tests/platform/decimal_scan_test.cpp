@@ -317,20 +317,23 @@ class token_source {
   // long double where there is one, written with 17 to 20 digits, then moved
   // one unit of its last digit down or up, or left as written.
   std::string near_halfway() {
-    if constexpr (std::numeric_limits<long double>::digits < 64) return of_double(random_double(), 16);
-    const double d = random_double();
-    const double up = std::nextafter(d, std::numeric_limits<double>::infinity());
-    if (!std::isfinite(up)) return of_double(d, 16);
-    const long double mid = static_cast<long double>(d) + (static_cast<long double>(up) - d) / 2;
-    char buf[80];
-    const int precision = 16 + static_cast<int>(g_() % 4);
-    auto r = std::to_chars(buf, buf + sizeof buf, mid, std::chars_format::scientific, precision);
-    std::string t(buf, r.ptr);
-    const std::size_t last = t.find('e') - 1;
-    const int move = static_cast<int>(g_() % 3) - 1;
-    if (move > 0 && t[last] < '9') ++t[last];
-    if (move < 0 && t[last] > '0') --t[last];
-    return t;
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+      return of_double(random_double(), 16);
+    } else {
+      const double d = random_double();
+      const double up = std::nextafter(d, std::numeric_limits<double>::infinity());
+      if (!std::isfinite(up)) return of_double(d, 16);
+      const long double mid = static_cast<long double>(d) + (static_cast<long double>(up) - d) / 2;
+      char buf[80];
+      const int precision = 16 + static_cast<int>(g_() % 4);
+      auto r = std::to_chars(buf, buf + sizeof buf, mid, std::chars_format::scientific, precision);
+      std::string t(buf, r.ptr);
+      const std::size_t last = t.find('e') - 1;
+      const int move = static_cast<int>(g_() % 3) - 1;
+      if (move > 0 && t[last] < '9') ++t[last];
+      if (move < 0 && t[last] > '0') --t[last];
+      return t;
+    }
   }
 
   // Values exactly halfway between two doubles: c 2^k with c an odd 54-bit
