@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/leading_digits.h"
+
 namespace platform {
 
 namespace {
@@ -192,7 +194,15 @@ digits17 reduce17(double v) {
   d.negative = sign;
   double a = sign ? -v : v;
 
-  // Let x be the exact value, p its 25-digit rounding as to_chars gives it,
+  // Nearly always one exact product with a power of ten decides the digits.
+  std::uint64_t digits = 0;
+  if (leading17(a, digits, d.exp10)) {
+    put17(d.digits, digits);
+    return d;
+  }
+
+  // Otherwise (a subnormal, or a value within 2^-64 of a half-way point),
+  // the correctly rounded long expansion. Let x be the exact value, p its 25-digit rounding as to_chars gives it,
   // u one unit in p's 25th digit, so |x - p| <= u/2, and t the 8 digits of p
   // after the 17th (t = 0..99999999, in units u).
   //  - t = 0: x >= p - u/2 lies above the half-way point below p's 17 digits

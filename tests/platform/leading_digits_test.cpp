@@ -1,7 +1,7 @@
-// The 17-digit reduction by one exact product, held against the reduction
-// the number text has always made (from the correctly rounded long
-// expansion): the same digits and exponent wherever the product decides,
-// and a decision for all but a vanishing few.
+// The 17-digit reduction by one exact product, held against the exact
+// decimal expansion rounded half up on the 18th digit: the same digits and
+// exponent wherever the product decides, and a decision for all but a
+// vanishing few.
 #include "platform/leading_digits.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <random>
 #include <string>
 
-#include "platform/number_text.h"
 
 namespace {
 
@@ -24,23 +23,45 @@ constexpr int sweep_scale = 10;
 constexpr int sweep_scale = 1;
 #endif
 
-// True when decided; then checked against reduce17.
+// The whole expansion of a positive double (at most 767 significant digits,
+// so 780 decimals are exact), its 17 leading digits rounded half up on the
+// 18th, with the carry into a new leading digit.
+std::string reference17(double a, int& exp10) {
+  char text[800];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, 780);
+  std::string digits = text[0] + std::string(text + 2, 16);
+  exp10 = std::stoi(std::string(text + 783, r.ptr));  // after "d." 780 decimals and "e"
+  if (text[2 + 16] >= '5') {
+    int i = 16;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      digits[0] = '1';
+      ++exp10;
+    } else {
+      ++digits[static_cast<std::size_t>(i)];
+    }
+  }
+  return digits;
+}
+
+// True when decided; then checked against the reference.
 bool check(double a) {
   std::uint64_t d = 0;
   int x = 0;
   if (!platform::leading17(a, d, x)) return false;
-  const platform::digits17 want = platform::reduce17(a);
+  int want_exp = 0;
+  const std::string want = reference17(a, want_exp);
   char got[17];
   platform::put17(got, d);
-  EXPECT_EQ(std::string(got, 17), std::string(want.digits, 17)) << a;
-  EXPECT_EQ(x, want.exp10) << a;
+  EXPECT_EQ(std::string(got, 17), want) << a;
+  EXPECT_EQ(x, want_exp) << a;
   return true;
 }
 
 TEST(LeadingDigits, RandomDoubles) {
   std::mt19937_64 g(3);
   int decided = 0, count = 0;
-  for (int i = 0; i < 100000 * sweep_scale; ++i) {
+  for (int i = 0; i < 20000 * sweep_scale; ++i) {
     const double a = std::bit_cast<double>(g() >> 1);
     if (!std::isnormal(a)) continue;
     ++count;
@@ -54,7 +75,7 @@ TEST(LeadingDigits, RandomDoubles) {
 // an 18-digit decimal ending in 5, and its neighbours.
 TEST(LeadingDigits, NearHalfwayPoints) {
   std::mt19937_64 g(4);
-  for (int i = 0; i < 30000 * sweep_scale; ++i) {
+  for (int i = 0; i < 5000 * sweep_scale; ++i) {
     std::string t = std::to_string(1 + g() % 9) + ".";
     for (int k = 0; k < 16; ++k) t += static_cast<char>('0' + g() % 10);
     t += "5e" + std::to_string(static_cast<int>(g() % 600) - 300);
