@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "platform/console.h"
 #include "platform/ieee_math.h"
@@ -44,20 +45,48 @@ void build_first_reach(const double* f, std::int32_t last) {
   }
 }
 
-// The first j in 1..last with f[j] >= x, or 0 when there is none.
-std::int32_t first_match(double x, std::int32_t last) {
-  std::int32_t lo = 0;    // first_reach index; j = index + 1
-  std::int32_t hi = last;  // one past the last index
-  while (lo < hi) {
-    std::int32_t mid = lo + (hi - lo) / 2;
-    if (first_reach[mid] >= x) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
+// The first j in 1..last with f[j] >= x, or 0 when there is none, for grid
+// frequencies in turn. The answer never moves back while x does not
+// decrease, so each search starts where the last one ended, with steps that
+// double until they pass the answer, then a bisection: a grid about as fine
+// as the table finds each answer in a step or two. A smaller x (a negative
+// step) searches the whole table again.
+class first_match {
+ public:
+  explicit first_match(std::int32_t last) : last_(last) {}
+
+  std::int32_t operator()(double x) {
+    if (!(x >= previous_)) from_ = 0;
+    previous_ = x;
+    std::int32_t lo = from_;  // first_reach index; j = index + 1
+    std::int32_t hi = last_;  // one past the last index
+    // first_reach[lo - 1] < x is known; find a hi with first_reach[hi] >= x.
+    for (std::int32_t stride = 1; lo < hi; stride *= 2) {
+      const std::int32_t probe = lo + stride - 1;
+      if (probe >= hi) break;
+      if (first_reach[probe] >= x) {
+        hi = probe;
+        break;
+      }
+      lo = probe + 1;
     }
+    while (lo < hi) {
+      std::int32_t mid = lo + (hi - lo) / 2;
+      if (first_reach[mid] >= x) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    from_ = lo;
+    return lo < last_ ? lo + 1 : 0;
   }
-  return lo < last ? lo + 1 : 0;
-}
+
+ private:
+  std::int32_t last_;
+  std::int32_t from_ = 0;
+  double previous_ = -std::numeric_limits<double>::infinity();
+};
 
 // The grid's last index nn for the quotient q: the integer part of q,
 // truncated toward zero, plus 1; a quotient that is no number (a step of 0)
@@ -138,6 +167,7 @@ void intlog(double* f, double* a, std::int32_t& last) {
 
   if (L > 0) {
     build_first_reach(f, L);
+    first_match match(L);
     const double f0 = f[0];
     // The logarithms of a segment's first point, taken once for all the grid
     // points that fall in it (the same values, computed fewer times).
@@ -150,7 +180,7 @@ void intlog(double* f, double* a, std::int32_t& last) {
       const double step = static_cast<double>(i) * bandwidth;
       const double x = step + fa;
       if (x < f0 || std::isnan(x)) continue;
-      const std::int32_t j = first_match(x, L);
+      const std::int32_t j = match(x);
       if (j == 0) continue;
       if (x < f[j]) {
         if (seg != j - 1) {
