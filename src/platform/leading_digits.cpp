@@ -36,12 +36,13 @@ void put8(char* p, std::uint32_t v) {
 
 }  // namespace
 
+// The first eight digits go in one store, so that a conversion reading its
+// few leading digits back gets them from that store directly.
 void put17(char* out, std::uint64_t d) {
-  const std::uint64_t high = d / 100000000;  // the first 9 digits
-  const auto low = static_cast<std::uint32_t>(d % 100000000);
-  out[0] = static_cast<char>('0' + high / 100000000);
-  put8(out + 1, static_cast<std::uint32_t>(high % 100000000));
-  put8(out + 9, low);
+  const std::uint64_t low = d % 1000000000;  // the last 9 digits
+  put8(out, static_cast<std::uint32_t>(d / 1000000000));
+  out[8] = static_cast<char>('0' + low / 100000000);
+  put8(out + 9, static_cast<std::uint32_t>(low % 100000000));
 }
 
 bool leading17(double a, std::uint64_t& digits, int& exp10) {
