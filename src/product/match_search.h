@@ -48,6 +48,9 @@ class response_search {
  private:
   bool covered(double fe, std::int32_t start);
   const func_table& r_;
+  // No index accepts a frequency outside [lowest_, highest_] (see the constructor).
+  double lowest_;
+  double highest_;
   const bool owns_index_;
   long long scan_budget_;
   bool indexed_ = false;

@@ -124,6 +124,32 @@ TEST(MatchSearch, AgreesWhenMostPointsMatchNothing) {
   }
 }
 
+// Frequencies at the edges of what the extreme points accept, where the
+// search refuses without looking: just inside and just outside the
+// tolerance of the lowest and highest points, at every scale up to where one
+// step between doubles is wider than the tolerance, and beside a table that
+// ends in an infinity (whose enclosure reaches every larger frequency).
+TEST(MatchSearch, EdgesOfTheWholeTable) {
+  for (double scale : {1.0, 1e3, 1e9, 1e12, 1e13, 1e16, 1e300}) {
+    for (bool infinite_end : {false, true}) {
+      response.last = 3;
+      response.freq[0] = scale;
+      response.freq[1] = std::nan("");
+      response.freq[2] = 2 * scale;
+      response.freq[3] = infinite_end ? std::numeric_limits<double>::infinity() : 3 * scale;
+      const double top = infinite_end ? 2 * scale : 3 * scale;
+      const double probes[] = {scale - 0.0011, scale - 0.000999, std::nextafter(scale, 0.0),
+                               std::nextafter(scale - 1.0, 0.0), scale - 2.0,
+                               top + 0.000999, top + 0.0011, std::nextafter(top, 1e308),
+                               std::nextafter(top + 1.0, 1e308), top + 2.0, 4 * scale};
+      match::response_search search(response);
+      for (double fe : probes) {
+        EXPECT_EQ(search.find(fe, 0), plain_scan(response, fe, 0)) << scale << " " << infinite_end << " " << fe;
+      }
+    }
+  }
+}
+
 // Two searches alive at once, over different tables, with queries that
 // mostly match nothing so that each would want its index: they must not
 // disturb each other, and a third made after both ended uses the index again.
