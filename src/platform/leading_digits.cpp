@@ -39,10 +39,11 @@ void put8(char* p, std::uint32_t v) {
 // The first eight digits go in one store, so that a conversion reading its
 // few leading digits back gets them from that store directly.
 void put17(char* out, std::uint64_t d) {
-  const std::uint64_t low = d % 1000000000;  // the last 9 digits
-  put8(out, static_cast<std::uint32_t>(d / 1000000000));
+  const auto high = static_cast<std::uint32_t>(d / 1000000000);  // the first 8 digits
+  const auto low = static_cast<std::uint32_t>(d - std::uint64_t{high} * 1000000000);  // the last 9
+  put8(out, high);
   out[8] = static_cast<char>('0' + low / 100000000);
-  put8(out + 9, static_cast<std::uint32_t>(low % 100000000));
+  put8(out + 9, low % 100000000);
 }
 
 bool leading17(double a, std::uint64_t& digits, int& exp10) {
