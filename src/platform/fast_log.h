@@ -1,0 +1,17 @@
+// The fast path of the logarithms: table-driven, double-double, with a
+// rounding test. It answers for most positive finite x; when the result lies
+// too close to the middle between two doubles to tell, it returns false and
+// the caller takes the exact path.
+#pragma once
+
+#include "double_double.h"
+
+namespace platform::fast {
+
+// ln x as hi + lo, relative error below 2^-69, for positive finite x.
+dd::pair ln_pair(double x);
+
+bool ln(double x, double& out);
+bool lg(double x, double& out);
+
+}  // namespace platform::fast

@@ -1,0 +1,19 @@
+// The rounding test of the fast paths: v = hi + lo carries a relative error
+// below `bound`; when every value within it rounds to the same double, that
+// double goes to out and the answer is true. Otherwise the exact value may lie
+// on either side of a rounding boundary, and only more precision can tell.
+#pragma once
+
+#include "double_double.h"
+
+namespace platform::fast {
+
+inline bool round_checked(dd::pair v, double bound, double& out) {
+  const double err = (v.hi < 0 ? -v.hi : v.hi) * bound;
+  const double a = v.hi + (v.lo + err);
+  const double b = v.hi + (v.lo - err);
+  out = a;
+  return a == b;
+}
+
+}  // namespace platform::fast
