@@ -36,7 +36,11 @@ int main() {
 
   // Logarithm: centre c_j = 1 + j/256 (halved from j = 128 on), r_j = 1/c_j
   // to 24 bits (1 at both ends, so that z = m - 1 is exact near 1),
-  // and -ln(r_j) as hi + lo.
+  // -ln(r_j) and -log10(r_j) as hi + lo.
+  mpfr_t ten;
+  mpfr_init2(ten, wide);
+  mpfr_set_ui(ten, 10, MPFR_RNDN);
+  mpfr_log(ten, ten, MPFR_RNDN);
   std::printf("const log_entry log_table[257] = {\n");
   for (int j = 0; j <= 256; ++j) {
     mpfr_set_ui(c, static_cast<unsigned long>(256 + j), MPFR_RNDN);
@@ -46,6 +50,8 @@ int main() {
     mpfr_log(v, r, MPFR_RNDN);
     mpfr_neg(v, v, MPFR_RNDN);
     std::printf("    {%a, ", mpfr_get_d(r, MPFR_RNDN));
+    print_pair(v, 53, ", ");
+    mpfr_div(v, v, ten, MPFR_RNDN);
     print_pair(v, 53, "},\n");
   }
   std::printf("};\n\n");
@@ -67,17 +73,25 @@ int main() {
   mpfr_div_ui(v, v, 256, MPFR_RNDN);
   std::printf("const dd::pair ln2_256 = ");  // hi of 34 bits: n * hi is exact for |n| < 2^19
   print_pair(v, 34, ";\n");
-  mpfr_set_ui(v, 10, MPFR_RNDN);
-  mpfr_log(v, v, MPFR_RNDN);
+  mpfr_const_log2(v, MPFR_RNDN);
+  mpfr_div(v, v, ten, MPFR_RNDN);
+  std::printf("const dd::pair log10_2 = ");  // hi of 42 bits, as ln2
+  print_pair(v, 42, ";\n");
+  mpfr_div_ui(v, v, 256, MPFR_RNDN);
+  std::printf("const dd::pair log10_2_256 = ");  // hi of 34 bits, as ln2_256
+  print_pair(v, 34, ";\n");
   std::printf("const dd::pair ln10 = ");
-  print_pair(v, 53, ";\n");
-  mpfr_ui_div(v, 1, v, MPFR_RNDN);
+  print_pair(ten, 53, ";\n");
+  mpfr_ui_div(v, 1, ten, MPFR_RNDN);
   std::printf("const dd::pair log10e = ");
   print_pair(v, 53, ";\n");
+  std::printf("const dd::pair log10e_short = ");  // hi of 8 bits: z * hi is exact
+  print_pair(v, 8, ";\n");
   std::printf("\n}  // namespace platform::tables\n");
 
   mpfr_clear(v);
   mpfr_clear(r);
   mpfr_clear(c);
+  mpfr_clear(ten);
   return 0;
 }

@@ -93,10 +93,11 @@ number ln_fixed(double x, int level) {
   double m;
   int e;
   reduce(x, m, e);
-  // ln m = 2 atanh((m - 1) / (m + 1)).
-  const number mf = fixed::from_double(m, frac);
-  const number one = fixed::from_int(1, frac);
-  const number s = fixed::div(fixed::sub(mf, one), fixed::add(mf, one));
+  // ln m = 2 atanh((m - 1) / (m + 1)), with m = M / 2^53 exactly.
+  const auto mi = static_cast<std::uint64_t>(m * 0x1p53);
+  const std::uint64_t unit = std::uint64_t{1} << 53;
+  number s = fixed::ratio(mi >= unit ? mi - unit : unit - mi, mi + unit, frac);
+  s.neg = mi < unit;
   const number lnm = fixed::mul_small(atanh(s), 2);
   number eln2 = fixed::mul_small(constants_at(level).ln2, static_cast<std::uint32_t>(e < 0 ? -e : e));
   if (e < 0) eln2 = fixed::neg(eln2);

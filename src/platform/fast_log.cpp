@@ -9,18 +9,25 @@
 namespace platform::fast {
 
 namespace {
-// Relative error bound of ln_pair and of lg, with room to spare.
-constexpr double log_bound = 0x1p-67;
-}  // namespace
 
-dd::pair ln_pair(double x) {
-  // x = 2^e m; j is m's first 8 fraction bits rounded, so that each table
-  // interval is centred on 1 + j/256 and 1 is a centre. From j = 128 on, m is
-  // halved: the reduced m lies in [0.748, 1.5) and e ln 2 never cancels
-  // against ln m.
+// Relative error bounds, with room to spare over the worst errors measured:
+// the quick phase (plain doubles) and the accurate one (double-double).
+constexpr double quick_bound = 0x1p-59;     // measured: 2^-60.2
+constexpr double accurate_bound = 0x1p-68;  // measured: 2^-70.5
+
+// x = 2^e m, where j is m's first 8 fraction bits rounded: each table
+// interval is centred on 1 + j/256, and 1 is a centre. From j = 128 on, m is
+// halved: m lies in [0.748, 1.5) and e ln 2 never cancels against ln m.
+struct reduced {
+  double m;
+  int e;
+  unsigned j;
+};
+
+reduced reduce(double x) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   int e = -1023;
-  if ((bits >> 52) == 0) {
+  if ((bits >> 52) == 0) {  // subnormal
     bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
     e -= 54;
   }
@@ -32,12 +39,40 @@ dd::pair ln_pair(double x) {
     biased = 1022;
     ++e;
   }
-  const double m = std::bit_cast<double>(frac | (biased << 52));
-  const tables::log_entry& t = tables::log_table[j];
+  return {std::bit_cast<double>(frac | (biased << 52)), e, j};
+}
 
-  // z = m r - 1 exactly, |z| <= 2^-9 + 2^-24; r has 24 bits, so it is its
-  // own upper half. At j = 0 and 256, r = 1 and z = m - 1.
-  const dd::pair p = dd::two_prod(m, dd::pair{t.r, 0.0});
+// z = m r - 1 as hi + lo exactly, |z| < 2^-9, without a full product: m's
+// upper 29 bits times r (24 bits) is exact and close to 1, so subtracting 1 is
+// exact; the lower 24 bits times r are exact too. hi is a multiple of 2^-53,
+// so it has at most 45 significant bits. At j = 0 and 256, r = 1 and the
+// whole of m - 1 goes into hi: split, its halves could cancel each other.
+dd::pair z_of(double m, double r, unsigned j) {
+  const std::uint64_t keep = (j & 255) == 0 ? ~std::uint64_t{0} : ~std::uint64_t{0xFFFFFF};
+  const double mh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) & keep);
+  return {mh * r - 1.0, (m - mh) * r};
+}
+
+// ln(1 + z) - z = z^2 (-1/2 + z/3 - ... + z^5/7), and the same in base 10,
+// in plain doubles. The rest is below 2^-66 |z|.
+constexpr double ln_coef[] = {-0.5, 0x1.5555555555555p-2, -0.25, 0.2, -0x1.5555555555555p-3, 0x1.2492492492492p-3};
+// The same times log10(e).
+constexpr double lg_coef[] = {-0x1.bcb7b1526e50ep-3, 0x1.287a7636f435fp-3, -0x1.bcb7b1526e50ep-4,
+                              0x1.63c62775250d8p-4, -0x1.287a7636f435fp-4, 0x1.fc3fa615105c7p-5};
+
+double tail(const double* c, double z) {
+  const double z2 = z * z;
+  return z2 * ((c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * (c[4] + z * c[5])));
+}
+
+}  // namespace
+
+dd::pair ln_pair(double x) {
+  const reduced a = reduce(x);
+  const tables::log_entry& t = tables::log_table[a.j];
+
+  // z = m r - 1 exactly, normalised.
+  const dd::pair p = dd::two_prod(a.m, dd::pair{t.r, 0.0});
   const dd::pair z = dd::two_sum(p.hi - 1.0, p.lo);  // p.hi - 1 is exact
 
   // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4 + ... - z^5/8); the rest is below
@@ -51,7 +86,7 @@ dd::pair ln_pair(double x) {
 
   // e ln 2 + ln(1/r) + ln(1 + z): the large parts summed exactly, the small
   // ones in one double.
-  const double de = static_cast<double>(e);
+  const double de = static_cast<double>(a.e);
   const dd::pair s1 = dd::two_sum(de * tables::ln2.hi, t.neg_ln.hi);
   const dd::pair s2 = dd::two_sum(s1.hi, z.hi);
   const dd::pair s3 = dd::two_sum(s2.hi, -0.5 * sq.hi);
@@ -60,13 +95,51 @@ dd::pair ln_pair(double x) {
   return dd::fast_two_sum(s3.hi, lo);
 }
 
-bool ln(double x, double& out) { return round_checked(ln_pair(x), log_bound, out); }
+namespace {
 
-bool lg(double x, double& out) {
+// Quick phase: e ln2.hi + ln(1/r).hi + z.hi summed exactly (each part is
+// smaller in exponent than the one before, or the one before is 0), the rest
+// in one double. |lo| < 2^-9 |hi|, as the rounding test needs.
+dd::pair quick_ln(double x) {
+  const reduced a = reduce(x);
+  const tables::log_entry& t = tables::log_table[a.j];
+  const dd::pair z = z_of(a.m, t.r, a.j);
+  const double de = static_cast<double>(a.e);
+  const dd::pair s1 = dd::fast_two_sum(de * tables::ln2.hi, t.neg_ln.hi);
+  const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi);
+  const double lo = ((de * tables::ln2.lo + t.neg_ln.lo) + (s1.lo + s2.lo)) + (z.lo + tail(ln_coef, z.hi + z.lo));
+  return {s2.hi, lo};
+}
+
+// The same in base 10; z.hi log10(e) is split in z.hi times 8 bits (exact)
+// and the rest.
+dd::pair quick_lg(double x) {
+  const reduced a = reduce(x);
+  const tables::log_entry& t = tables::log_table[a.j];
+  const dd::pair z = z_of(a.m, t.r, a.j);
+  const double de = static_cast<double>(a.e);
+  const dd::pair s1 = dd::fast_two_sum(de * tables::log10_2.hi, t.neg_lg.hi);
+  const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi * tables::log10e_short.hi);
+  const double lo = ((de * tables::log10_2.lo + t.neg_lg.lo) + (s1.lo + s2.lo)) +
+                    ((z.hi * tables::log10e_short.lo + z.lo * tables::log10e.hi) + tail(lg_coef, z.hi + z.lo));
+  return {s2.hi, lo};
+}
+
+dd::pair accurate_lg(double x) {
   const dd::pair v = ln_pair(x);
   const dd::pair p = dd::two_prod(v.hi, tables::log10e.hi);
-  const double lo = p.lo + (v.hi * tables::log10e.lo + v.lo * tables::log10e.hi);
-  return round_checked(dd::fast_two_sum(p.hi, lo), log_bound, out);
+  const double plo = p.lo + (v.hi * tables::log10e.lo + v.lo * tables::log10e.hi);
+  return dd::fast_two_sum(p.hi, plo);
+}
+
+}  // namespace
+
+bool ln(double x, double& out) {
+  return round_checked(quick_ln(x), quick_bound, out) || round_checked(ln_pair(x), accurate_bound, out);
+}
+
+bool lg(double x, double& out) {
+  return round_checked(quick_lg(x), quick_bound, out) || round_checked(accurate_lg(x), accurate_bound, out);
 }
 
 }  // namespace platform::fast

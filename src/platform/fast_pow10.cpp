@@ -9,17 +9,16 @@
 
 namespace platform::fast {
 
-bool pow10(double y, double& out) {
-  // 10^y = 2^(n/256) exp(r), n the integer nearest y log2(10) 256, and
-  // r = y ln 10 - n ln2/256, |r| <= ln2/512 + 2^-40.
-  const double t = y * 0x1.a934f0979a371p+9;  // 256 log2(10)
-  const double shifter = 0x1.8p52;             // rounds t to an integer
-  const double nd = (t + shifter) - shifter;
-  const auto n = static_cast<std::int64_t>(nd);
-  const std::int64_t k = n >> 8;  // floor(n / 256)
-  if (k < -1020 || k > 1023) return false;
-  const dd::pair& two_j = tables::exp2_table[n & 255];
+namespace {
 
+// Relative error bounds, with room to spare over the worst errors measured:
+// the quick phase (plain doubles) and the accurate one (double-double).
+constexpr double quick_bound = 0x1p-59;     // measured: 2^-60.3
+constexpr double accurate_bound = 0x1p-73;  // measured: 2^-76.9
+
+// 2^(j/256) exp(r) to double-double, |r| <= ln2/512 + 2^-40, where
+// r = y ln 10 - n ln2/256.
+dd::pair accurate(double y, double nd, const dd::pair& two_j) {
   // n ln2_256.hi is exact (34 bits times 19), and so is its difference with
   // the nearby y ln10.hi.
   const dd::pair yl = dd::two_prod(y, tables::ln10.hi);
@@ -37,12 +36,41 @@ bool pow10(double y, double& out) {
   const dd::pair s2 = dd::fast_two_sum(s1.hi, 0.5 * sq.hi);
   const double lo = r.lo + s1.lo + s2.lo + (0.5 * sq.lo + x * r.lo) + q;
 
-  // times 2^(j/256)
   const dd::pair p = dd::two_prod(s2.hi, two_j.hi);
   const double plo = p.lo + (s2.hi * two_j.lo + lo * two_j.hi);
+  return dd::fast_two_sum(p.hi, plo);
+}
+
+// Quick phase: u = y - n log10(2)/256 is exact (34-bit constant times n,
+// then a difference of nearby numbers), r = u ln 10 in doubles, and
+// exp(r) - 1 = r + r^2/2 + ... + r^5/120 (the rest below 2^-66).
+dd::pair quick(double y, double nd, const dd::pair& two_j) {
+  const double u = y - nd * tables::log10_2_256.hi;
+  const double r = (u - nd * tables::log10_2_256.lo) * tables::ln10.hi;
+  const double r2 = r * r;
+  const double em1 = r + r2 * ((0.5 + r * 0x1.5555555555555p-3) +
+                               r2 * (0x1.5555555555555p-5 + r * 0x1.1111111111111p-7));
+  return {two_j.hi, two_j.lo + two_j.hi * em1};  // |lo| < 2^-9 |hi|
+}
+
+}  // namespace
+
+bool pow10(double y, double& out) {
+  // 10^y = 2^(n/256) exp(r), n the integer nearest y log2(10) 256.
+  const double t = y * 0x1.a934f0979a371p+9;  // 256 log2(10)
+  const double shifter = 0x1.8p52;             // rounds t to an integer
+  const double nd = (t + shifter) - shifter;
+  const auto n = static_cast<std::int64_t>(nd);
+  const std::int64_t k = n >> 8;  // floor(n / 256)
+  if (k < -1020 || k > 1023) return false;
+  const dd::pair& two_j = tables::exp2_table[n & 255];
+  const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+
   double m;
-  if (!round_checked(dd::fast_two_sum(p.hi, plo), 0x1p-70, m)) return false;
-  out = m * std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+  if (!round_checked(quick(y, nd, two_j), quick_bound, m) &&
+      !round_checked(accurate(y, nd, two_j), accurate_bound, m))
+    return false;
+  out = m * scale;
   return true;
 }
 

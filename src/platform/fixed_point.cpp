@@ -214,6 +214,26 @@ number div(const number& a, const number& b) {
   return q;
 }
 
+number ratio(u64 num, u64 den, int frac) {
+  // Restoring binary division, one quotient bit at a time; the remainder
+  // stays below 2 den < 2^63.
+  number q = zero(frac);
+  u64 rem = num;
+  for (int i = 1; i <= frac; ++i) {
+    u32 limb = 0;
+    for (int b = 0; b < 32; ++b) {
+      rem <<= 1;
+      limb <<= 1;
+      if (rem >= den) {
+        rem -= den;
+        limb |= 1;
+      }
+    }
+    q.limb[i] = limb;
+  }
+  return q;
+}
+
 double round_scaled(const number& a, int k) {
   const u64 sign = a.neg ? u64{1} << 63 : 0;
   int lead = -1;  // limb index of the leading bit

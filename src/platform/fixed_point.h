@@ -30,6 +30,7 @@ number mul(const number& a, const number& b);
 number mul_small(const number& a, std::uint32_t m);
 number div_small(const number& a, std::uint32_t d);
 number div(const number& a, const number& b);  // |a / b| < 2^32, b != 0
+number ratio(std::uint64_t num, std::uint64_t den, int frac);  // num < den < 2^62
 
 // The double nearest to a * 2^k (ties to even), with overflow to infinity and
 // gradual underflow.

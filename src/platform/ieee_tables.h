@@ -9,13 +9,17 @@ namespace platform::tables {
 struct log_entry {
   double r;         // about 1 / the centre of the interval, 24 significant bits
   dd::pair neg_ln;  // -ln(r)
+  dd::pair neg_lg;  // -log10(r)
 };
 
 extern const log_entry log_table[257];
 extern const dd::pair exp2_table[256];  // 2^(j/256)
 extern const dd::pair ln2;              // hi has 42 bits
 extern const dd::pair ln2_256;          // ln 2 / 256, hi has 34 bits
+extern const dd::pair log10_2;          // hi has 42 bits
+extern const dd::pair log10_2_256;      // log10(2) / 256, hi has 34 bits
 extern const dd::pair ln10;
 extern const dd::pair log10e;           // 1 / ln 10
+extern const dd::pair log10e_short;     // the same, hi has 8 bits
 
 }  // namespace platform::tables

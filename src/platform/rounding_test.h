@@ -1,5 +1,6 @@
-// The rounding test of the fast paths: v = hi + lo carries a relative error
-// below `bound`; when every value within it rounds to the same double, that
+// The rounding test of the fast paths: v = hi + lo, |lo| < 2^-9 |hi|, carries
+// a relative error below `bound` (which also covers the rounding of lo +- err,
+// at most 2^-62 |hi|); when every value within it rounds to the same double, that
 // double goes to out and the answer is true. Otherwise the exact value may lie
 // on either side of a rounding boundary, and only more precision can tell.
 #pragma once
