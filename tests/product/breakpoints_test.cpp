@@ -100,7 +100,10 @@ output run_real(std::int32_t lastb) {
 }
 
 // The selection as plainly as it can be said: each slope formed afresh from
-// its own ratios, every condition tested in full at each point.
+// its own ratios, every condition tested in full at each point. The
+// logarithm is the correctly rounded one (platform::ln, checked against MPFR
+// in ieee_math_mpfr_test): with a C library's, a slope difference within an
+// ulp of 0.1 can fall on the other side.
 output run_reference(std::int32_t lastb) {
   output r;
   auto write = [&](std::int32_t i) {
@@ -114,8 +117,8 @@ output run_reference(std::int32_t lastb) {
   write(0);
   check_amp(0);
   for (std::int32_t i = 1; i < lastb; ++i) {
-    const double s1 = std::log(prod.amp[i] / prod.amp[i - 1]) / std::log(exc_freq[i] / exc_freq[i - 1]);
-    const double s2 = std::log(prod.amp[i + 1] / prod.amp[i]) / std::log(exc_freq[i + 1] / exc_freq[i]);
+    const double s1 = platform::ln(prod.amp[i] / prod.amp[i - 1]) / platform::ln(exc_freq[i] / exc_freq[i - 1]);
+    const double s2 = platform::ln(prod.amp[i + 1] / prod.amp[i]) / platform::ln(exc_freq[i + 1] / exc_freq[i]);
     const double d = s1 - s2;
     const bool selected = d > 0.1 || d < -0.1;
     if (!selected) continue;
