@@ -104,6 +104,23 @@ const resampling_run runs[] = {
      "  8.20000e+002   -1.#INDe+000 \n"
      "  9.10000e+002   -1.#INDe+000 \n"
      "  1.00000e+003    2.0000e+000 \n"},
+    {"product_tie_prints_the_correctly_rounded_digit", "19.6 1.2\n19.7 2.605\n19.9 3.3\n",
+     "19.6 0.261\n19.7 0.261\n19.9 0.261\n", "resp.txt exc.txt out.txt 1 0.05 2\n", {"3", "19.6", "19.9"},
+     {"3", "19.6", "19.9"},
+     resampled(intlog_trace("19.900000", "19.600000", "6"), "6",
+               intlog_trace("19.900000", "19.600000", "6"), "6"),
+     "6", "6",
+     // The third grid point, 2 x 0.05 + 19.6, lies an ulp above 19.7: both
+     // tables take it by interpolation and, with logarithms and powers
+     // correctly rounded, give back 2.605 and 0.261 exactly. Their product
+     // 0.679905 is the double just below the tie, so 6.7990. A log10(0.261)
+     // one ulp off (as a common C library gives) made 6.7991.
+     "  1.96000e+001    3.1320e-001 \n"
+     "  1.96500e+001    4.6169e-001 \n"
+     "  1.97000e+001    6.7990e-001 \n"
+     "  1.97500e+001    7.2148e-001 \n"
+     "  1.98000e+001    7.6548e-001 \n"
+     "  1.98500e+001    8.1204e-001 \n"},
     {"step_too_small_leaves_both_tables", three_points, rising, "resp.txt exc.txt out.txt 1 0.001 2\n",
      {"3", "10", "1000"}, {"3", "10", "700"},
      resampled(too_small("1000.000000", "10.000000", "990001", "990002"), "2",
