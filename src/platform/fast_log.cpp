@@ -34,12 +34,8 @@ reduced reduce(double x) {
   e += static_cast<int>(bits >> 52);
   const std::uint64_t frac = bits & 0x000FFFFFFFFFFFFFu;
   const unsigned j = static_cast<unsigned>((frac + (std::uint64_t{1} << 43)) >> 44);
-  std::uint64_t biased = 1023;
-  if (j >= 128) {
-    biased = 1022;
-    ++e;
-  }
-  return {std::bit_cast<double>(frac | (biased << 52)), e, j};
+  const unsigned half = (j + 128) >> 8;  // j >= 128, without a branch: j is as good as random
+  return {std::bit_cast<double>(frac | (std::uint64_t{1023 - half} << 52)), e + static_cast<int>(half), j};
 }
 
 // z = m r - 1 as hi + lo exactly, |z| < 2^-9, without a full product: m's
