@@ -60,7 +60,8 @@ const constants& constants_at(int level) {
   return c2;
 }
 
-// The rounding of v * 2^k when v's error is within error_ulps, else NaN.
+// Whether every value within error_ulps of v, times 2^k, rounds to the same
+// double; if so, that double goes to out.
 bool decide(const number& v, int k, double& out) {
   const number err = fixed::ulps(error_ulps, v.frac);
   const double lo = fixed::round_scaled(fixed::sub(v, err), k);

@@ -97,6 +97,11 @@ namespace {
 // smaller in exponent than the one before, or the one before is 0), the rest
 // in one double. |lo| < 2^-9 |hi|, as the rounding test needs.
 dd::pair quick_ln(double x) {
+  // Next to 1 (j = 0 or 256, e = 0) the general path reduces to this, bit for
+  // bit; taken first, it skips the table and the exact sums (ratios of close
+  // values are common arguments).
+  const double z1 = x - 1.0;  // exact there
+  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return {z1, tail(ln_coef, z1)};
   const reduced a = reduce(x);
   const tables::log_entry& t = tables::log_table[a.j];
   const dd::pair z = z_of(a.m, t.r, a.j);
@@ -110,6 +115,9 @@ dd::pair quick_ln(double x) {
 // The same in base 10; z.hi log10(e) is split in z.hi times 8 bits (exact)
 // and the rest.
 dd::pair quick_lg(double x) {
+  const double z1 = x - 1.0;  // next to 1, as in quick_ln
+  if (z1 >= -0x1p-10 && z1 < 0x1p-9)
+    return {z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)};
   const reduced a = reduce(x);
   const tables::log_entry& t = tables::log_table[a.j];
   const dd::pair z = z_of(a.m, t.r, a.j);

@@ -8,7 +8,8 @@
 
 namespace platform::fast {
 
-// ln x as hi + lo, relative error below 2^-69, for positive finite x.
+// ln x as hi + lo, relative error about 2^-70, for positive finite x (the
+// double-double phase).
 dd::pair ln_pair(double x);
 
 bool ln(double x, double& out);

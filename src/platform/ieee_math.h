@@ -1,8 +1,9 @@
 // Logarithms and powers with the IEEE special values of the legacy platform:
 // every invalid operation gives the indefinite NaN (sign bit set, quiet, no
-// payload), a NaN operand passes through, log of 0 is -infinity. The C
-// library here returns a positive NaN for the log of a negative number,
-// which would print as 1#QNAN instead of -1#IND.
+// payload), a NaN operand passes through quieted, log of 0 is -infinity.
+// Every result is the exact value rounded to the nearest double, computed
+// with integer and plain double arithmetic only, so that every compiler,
+// C library and processor gives the same bits.
 #pragma once
 
 namespace platform {
