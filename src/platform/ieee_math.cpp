@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "accurate_log.h"
+#include "accurate_pow10.h"
 #include "exact_math.h"
-#include "fast_log.h"
-#include "fast_pow10.h"
+#include "pow10_reduction.h"
+#include "quick_log.h"
+#include "quick_pow10.h"
+#include "rounding_test.h"
 
 namespace platform {
 
@@ -28,6 +32,34 @@ constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23};
 constexpr int exact_powers = 23;  // of which exactly representable
 
+// The rare arguments the quick phase cannot decide: the double-double phase,
+// then the exact cases, then the exact path.
+double ln_rest(double x) {
+  double out;
+  if (fast::ln_accurate(x, out)) return out;
+  if (x == 1) return 0;
+  return exact::ln(x);
+}
+
+double lg_rest(double x) {
+  double out;
+  if (fast::lg_accurate(x, out)) return out;
+  // The only doubles with a rational base-10 logarithm are 10^0 .. 10^22.
+  for (int k = 0; k < exact_powers; ++k)
+    if (x == powers_of_ten[k]) return k;
+  return exact::lg(x);
+}
+
+double pow10_rest(double y) {
+  double out;
+  if (fast::pow10_accurate(y, out)) return out;
+  // The only exact powers: 10 to a non-negative integer. Up to 22 the power is
+  // a double, 10^23 a tie; beyond, it needs more than 54 bits.
+  if (y >= 0 && y <= exact_powers && y == static_cast<double>(static_cast<int>(y)))
+    return powers_of_ten[static_cast<int>(y)];
+  return exact::pow10(y);
+}
+
 }  // namespace
 
 double ln(double x) {
@@ -35,9 +67,8 @@ double ln(double x) {
   if (x <= 0) return x == 0 ? -infinity : indefinite();
   if (x == infinity) return infinity;
   double out;
-  if (fast::ln(x, out)) return out;
-  if (x == 1) return 0;
-  return exact::ln(x);
+  if (fast::round_checked(fast::quick_ln(x), fast::quick_log_bound, out)) return out;
+  return ln_rest(x);
 }
 
 double lg(double x) {
@@ -45,11 +76,8 @@ double lg(double x) {
   if (x <= 0) return x == 0 ? -infinity : indefinite();
   if (x == infinity) return infinity;
   double out;
-  if (fast::lg(x, out)) return out;
-  // The only doubles with a rational base-10 logarithm are 10^0 .. 10^22.
-  for (int k = 0; k < exact_powers; ++k)
-    if (x == powers_of_ten[k]) return k;
-  return exact::lg(x);
+  if (fast::round_checked(fast::quick_lg(x), fast::quick_log_bound, out)) return out;
+  return lg_rest(x);
 }
 
 double pow10(double y) {
@@ -59,13 +87,11 @@ double pow10(double y) {
   if (y < -323.7) return 0;
   // 10^y within 2^-58 of 1 rounds to 1.
   if (y < 0x1p-60 && y > -0x1p-60) return 1;
-  double out;
-  if (fast::pow10(y, out)) return out;
-  // The only exact powers: 10 to a non-negative integer. Up to 22 the power is
-  // a double, 10^23 a tie; beyond, it needs more than 54 bits.
-  if (y >= 0 && y <= exact_powers && y == static_cast<double>(static_cast<int>(y)))
-    return powers_of_ten[static_cast<int>(y)];
-  return exact::pow10(y);
+  const fast::pow10_reduced a = fast::reduce_pow10(y);
+  double m;
+  if (fast::normal_scale(a.k) && fast::round_checked(fast::quick_pow10(y, a.nd, *a.two_j), fast::quick_pow10_bound, m))
+    return m * fast::scale_of(a.k);
+  return pow10_rest(y);
 }
 
 }  // namespace platform

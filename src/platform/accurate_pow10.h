@@ -1,0 +1,11 @@
+// The double-double phase of 10^y, for the few exponents whose quick result
+// is too close to the middle between two doubles, or whose result is not a
+// normal double: the rounded result and true, or false when this precision
+// cannot tell (or the result is subnormal or near the overflow).
+#pragma once
+
+namespace platform::fast {
+
+bool pow10_accurate(double y, double& out);  // 2^-60 <= |y| <= 309
+
+}  // namespace platform::fast

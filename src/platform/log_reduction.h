@@ -1,0 +1,32 @@
+// The argument reduction shared by the two phases of the fast logarithms.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace platform::fast {
+
+// x = 2^e m, where j is m's first 8 fraction bits rounded: each table
+// interval is centred on 1 + j/256, and 1 is a centre. From j = 128 on, m is
+// halved: m lies in [0.748, 1.5) and e ln 2 never cancels against ln m.
+struct reduced {
+  double m;
+  int e;
+  unsigned j;
+};
+
+inline reduced reduce(double x) {
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  int e = -1023;
+  if ((bits >> 52) == 0) {  // subnormal
+    bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
+    e -= 54;
+  }
+  e += static_cast<int>(bits >> 52);
+  const std::uint64_t frac = bits & 0x000FFFFFFFFFFFFFu;
+  const unsigned j = static_cast<unsigned>((frac + (std::uint64_t{1} << 43)) >> 44);
+  const unsigned half = (j + 128) >> 8;  // j >= 128, without a branch: j is as good as random
+  return {std::bit_cast<double>(frac | (std::uint64_t{1023 - half} << 52)), e + static_cast<int>(half), j};
+}
+
+}  // namespace platform::fast

@@ -1,0 +1,75 @@
+// The quick phase of the logarithms, in plain doubles: inline, since it
+// answers almost every call. ln x and lg x for positive finite x, as hi + lo
+// with a relative error below quick_bound.
+#pragma once
+
+#include <cstdint>
+
+#include "double_double.h"
+#include "ieee_tables.h"
+#include "log_reduction.h"
+
+namespace platform::fast {
+
+constexpr double quick_log_bound = 0x1p-59;  // worst measured: 2^-60.2 (lg), 2^-61.4 (ln)
+
+// z = m r - 1 as hi + lo exactly, |z| < 2^-9, without a full product: m's
+// upper 29 bits times r (24 bits) is exact and close to 1, so subtracting 1 is
+// exact; the lower 24 bits times r are exact too. hi is a multiple of 2^-53,
+// so it has at most 45 significant bits. At j = 0 and 256, r = 1 and the
+// whole of m - 1 goes into hi: split, its halves could cancel each other.
+inline dd::pair z_of(double m, double r, unsigned j) {
+  const std::uint64_t keep = (j & 255) == 0 ? ~std::uint64_t{0} : ~std::uint64_t{0xFFFFFF};
+  const double mh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) & keep);
+  return {mh * r - 1.0, (m - mh) * r};
+}
+
+// ln(1 + z) - z = z^2 (-1/2 + z/3 - ... + z^5/7), and the same in base 10,
+// in plain doubles. The rest is below 2^-66 |z|.
+inline constexpr double ln_coef[] = {-0.5, 0x1.5555555555555p-2, -0.25, 0.2, -0x1.5555555555555p-3, 0x1.2492492492492p-3};
+// The same times log10(e).
+inline constexpr double lg_coef[] = {-0x1.bcb7b1526e50ep-3, 0x1.287a7636f435fp-3, -0x1.bcb7b1526e50ep-4,
+                              0x1.63c62775250d8p-4, -0x1.287a7636f435fp-4, 0x1.fc3fa615105c7p-5};
+
+inline double tail(const double* c, double z) {
+  const double z2 = z * z;
+  return z2 * ((c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * (c[4] + z * c[5])));
+}
+
+// Quick phase: e ln2.hi + ln(1/r).hi + z.hi summed exactly (each part is
+// smaller in exponent than the one before, or the one before is 0), the rest
+// in one double. |lo| < 2^-9 |hi|, as the rounding test needs.
+inline dd::pair quick_ln(double x) {
+  // Next to 1 (j = 0 or 256, e = 0) the general path reduces to this, bit for
+  // bit; taken first, it skips the table and the exact sums (ratios of close
+  // values are common arguments).
+  const double z1 = x - 1.0;  // exact there
+  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return {z1, tail(ln_coef, z1)};
+  const reduced a = reduce(x);
+  const tables::log_entry& t = tables::log_table[a.j];
+  const dd::pair z = z_of(a.m, t.r, a.j);
+  const double de = static_cast<double>(a.e);
+  const dd::pair s1 = dd::fast_two_sum(de * tables::ln2.hi, t.neg_ln.hi);
+  const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi);
+  const double lo = ((de * tables::ln2.lo + t.neg_ln.lo) + (s1.lo + s2.lo)) + (z.lo + tail(ln_coef, z.hi + z.lo));
+  return {s2.hi, lo};
+}
+
+// The same in base 10; z.hi log10(e) is split in z.hi times 8 bits (exact)
+// and the rest.
+inline dd::pair quick_lg(double x) {
+  const double z1 = x - 1.0;  // next to 1, as in quick_ln
+  if (z1 >= -0x1p-10 && z1 < 0x1p-9)
+    return {z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)};
+  const reduced a = reduce(x);
+  const tables::log_entry& t = tables::log_table[a.j];
+  const dd::pair z = z_of(a.m, t.r, a.j);
+  const double de = static_cast<double>(a.e);
+  const dd::pair s1 = dd::fast_two_sum(de * tables::log10_2.hi, t.neg_lg.hi);
+  const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi * tables::log10e_short.hi);
+  const double lo = ((de * tables::log10_2.lo + t.neg_lg.lo) + (s1.lo + s2.lo)) +
+                    ((z.hi * tables::log10e_short.lo + z.lo * tables::log10e.hi) + tail(lg_coef, z.hi + z.lo));
+  return {s2.hi, lo};
+}
+
+}  // namespace platform::fast
