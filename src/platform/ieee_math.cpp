@@ -67,7 +67,7 @@ double ln(double x) {
   if (x <= 0) return x == 0 ? -infinity : indefinite();
   if (x == infinity) return infinity;
   double out;
-  if (fast::round_checked(fast::quick_ln(x), fast::quick_log_bound, out)) return out;
+  if (fast::quick_ln(x, out)) return out;
   return ln_rest(x);
 }
 
@@ -76,7 +76,7 @@ double lg(double x) {
   if (x <= 0) return x == 0 ? -infinity : indefinite();
   if (x == infinity) return infinity;
   double out;
-  if (fast::round_checked(fast::quick_lg(x), fast::quick_log_bound, out)) return out;
+  if (fast::quick_lg(x, out)) return out;
   return lg_rest(x);
 }
 

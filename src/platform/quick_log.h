@@ -1,6 +1,6 @@
 // The quick phase of the logarithms, in plain doubles: inline, since it
-// answers almost every call. ln x and lg x for positive finite x, as hi + lo
-// with a relative error below quick_bound.
+// answers almost every call. ln x and lg x for positive finite x, rounded
+// when the rounding test can tell (true), else false.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,16 @@
 #include "double_double.h"
 #include "ieee_tables.h"
 #include "log_reduction.h"
+#include "rounding_test.h"
 
 namespace platform::fast {
 
-constexpr double quick_log_bound = 0x1p-59;  // worst measured: 2^-60.2 (lg), 2^-61.4 (ln)
+// Error bounds: relative next to 1, where the result is z + O(z^2); absolute
+// elsewhere, where |result| > 2^-10 and the error comes from the small parts
+// (a relative term covers the roundings that scale with the result).
+constexpr double quick_near1_bound = 0x1p-59;   // relative; worst measured: 2^-60.2
+constexpr double quick_abs_bound = 0x1p-67;     // worst measured: 2^-70.1
+constexpr double quick_scaled_bound = 0x1p-100;  // relative, added to the absolute one
 
 // z = m r - 1 as hi + lo exactly, |z| < 2^-9, without a full product: m's
 // upper 29 bits times r (24 bits) is exact and close to 1, so subtracting 1 is
@@ -39,12 +45,12 @@ inline double tail(const double* c, double z) {
 // Quick phase: e ln2.hi + ln(1/r).hi + z.hi summed exactly (each part is
 // smaller in exponent than the one before, or the one before is 0), the rest
 // in one double. |lo| < 2^-9 |hi|, as the rounding test needs.
-inline dd::pair quick_ln(double x) {
+inline bool quick_ln(double x, double& out) {
   // Next to 1 (j = 0 or 256, e = 0) the general path reduces to this, bit for
   // bit; taken first, it skips the table and the exact sums (ratios of close
   // values are common arguments).
   const double z1 = x - 1.0;  // exact there
-  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return {z1, tail(ln_coef, z1)};
+  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return round_checked({z1, tail(ln_coef, z1)}, quick_near1_bound, out);
   const reduced a = reduce(x);
   const tables::log_entry& t = tables::log_table[a.j];
   const dd::pair z = z_of(a.m, t.r, a.j);
@@ -52,15 +58,16 @@ inline dd::pair quick_ln(double x) {
   const dd::pair s1 = dd::fast_two_sum(de * tables::ln2.hi, t.neg_ln.hi);
   const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi);
   const double lo = ((de * tables::ln2.lo + t.neg_ln.lo) + (s1.lo + s2.lo)) + (z.lo + tail(ln_coef, z.hi + z.lo));
-  return {s2.hi, lo};
+  return round_within({s2.hi, lo}, quick_abs_bound + (s2.hi < 0 ? -s2.hi : s2.hi) * quick_scaled_bound, out);
 }
 
 // The same in base 10; z.hi log10(e) is split in z.hi times 8 bits (exact)
 // and the rest.
-inline dd::pair quick_lg(double x) {
+inline bool quick_lg(double x, double& out) {
   const double z1 = x - 1.0;  // next to 1, as in quick_ln
   if (z1 >= -0x1p-10 && z1 < 0x1p-9)
-    return {z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)};
+    return round_checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
+                         quick_near1_bound, out);
   const reduced a = reduce(x);
   const tables::log_entry& t = tables::log_table[a.j];
   const dd::pair z = z_of(a.m, t.r, a.j);
@@ -69,7 +76,7 @@ inline dd::pair quick_lg(double x) {
   const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi * tables::log10e_short.hi);
   const double lo = ((de * tables::log10_2.lo + t.neg_lg.lo) + (s1.lo + s2.lo)) +
                     ((z.hi * tables::log10e_short.lo + z.lo * tables::log10e.hi) + tail(lg_coef, z.hi + z.lo));
-  return {s2.hi, lo};
+  return round_within({s2.hi, lo}, quick_abs_bound + (s2.hi < 0 ? -s2.hi : s2.hi) * quick_scaled_bound, out);
 }
 
 }  // namespace platform::fast

@@ -9,12 +9,17 @@
 
 namespace platform::fast {
 
-inline bool round_checked(dd::pair v, double bound, double& out) {
-  const double err = (v.hi < 0 ? -v.hi : v.hi) * bound;
+// The same with an absolute error bound err (which must also cover the
+// rounding of lo +- err).
+inline bool round_within(dd::pair v, double err, double& out) {
   const double a = v.hi + (v.lo + err);
   const double b = v.hi + (v.lo - err);
   out = a;
   return a == b;
+}
+
+inline bool round_checked(dd::pair v, double bound, double& out) {
+  return round_within(v, (v.hi < 0 ? -v.hi : v.hi) * bound, out);
 }
 
 }  // namespace platform::fast
