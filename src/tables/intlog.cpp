@@ -152,14 +152,18 @@ void intlog(double* f, double* a, std::int32_t& last) {
     std::memset(grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(nn));
   }
 
+  // A segment's far end is the next segment's near end: each point's
+  // logarithms are taken once and carried over (the same values, half the calls).
+  double la0 = L > 0 ? platform::ln(a[0]) : 0.0;
+  double lf0 = L > 0 ? platform::ln(f[0]) : 0.0;
   for (std::int32_t k = 0; k < L; ++k) {
     const double la1 = platform::ln(a[k + 1]);
-    const double la0 = platform::ln(a[k]);
     const double lf1 = platform::ln(f[k + 1]);
-    const double lf0 = platform::ln(f[k]);
     const double da = platform::sub(la1, la0);
     const double df = platform::sub(lf1, lf0);
     seg_slope[k] = platform::div(da, df);
+    la0 = la1;
+    lf0 = lf1;
   }
 
   grid_amp[0] = a[0];
