@@ -116,6 +116,17 @@ char* put_digits(char* p, const kept& k, int from, int n) {
   return p;
 }
 
+// The exponent's sign and three digits.
+inline char* put_exponent(char* p, int x) {
+  *p++ = 'e';
+  *p++ = x < 0 ? '-' : '+';
+  unsigned u = static_cast<unsigned>(x < 0 ? -x : x);
+  *p++ = static_cast<char>('0' + u / 100);
+  *p++ = static_cast<char>('0' + u / 10 % 10);
+  *p++ = static_cast<char>('0' + u % 10);
+  return p;
+}
+
 // Blanks that right-align a text of len characters in width (at most
 // max_width); a longer text is never cut.
 char* pad(char* out, int width, int len) {
@@ -137,13 +148,7 @@ inline char* lay_out_exp(char* out, int width, const kept& k, int decimals) {
     *p++ = '.';
     p = put_digits(p, k, 1, decimals);
   }
-  *p++ = 'e';
-  *p++ = k.x < 0 ? '-' : '+';
-  unsigned u = static_cast<unsigned>(k.x < 0 ? -k.x : k.x);
-  *p++ = static_cast<char>('0' + u / 100);
-  *p++ = static_cast<char>('0' + u / 10 % 10);
-  *p++ = static_cast<char>('0' + u % 10);
-  return p;
+  return put_exponent(p, k.x);
 }
 
 // Plain decimal form: the sign, the integer digits (a single 0 below 1), the
@@ -161,6 +166,54 @@ char* lay_out_fixed(char* out, int width, const kept& k, int decimals) {
     p = put_digits(p, k, k.x + 1, decimals);
   }
   return p;
+}
+
+constexpr std::uint64_t power_of_ten(int n) {
+  std::uint64_t p = 1;
+  for (; n > 0; --n) p *= 10;
+  return p;
+}
+
+// "%W.Pe" of a nonzero normal value for a precision of at most 7, straight
+// from the 17-digit reduction as an integer: its Precision + 1 leading digits,
+// rounded half up on the first dropped one (the remainder against half the
+// divisor), with no 17-character text in between. The divisor is a constant,
+// so the division is a multiplication. Nullptr, nothing written, for what
+// the general path handles: zero, subnormals, infinities, NaNs and the rare
+// value that needs the long expansion.
+template <int Precision>
+char* put_exp_short(char* out, double v, int width) {
+  constexpr int kept_digits = Precision + 1;
+  static_assert(kept_digits <= 8);
+  constexpr std::uint64_t divisor = power_of_ten(17 - kept_digits);
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool negative = (bits & sign_bit) != 0;
+  bits &= ~sign_bit;
+  double a;
+  std::memcpy(&a, &bits, sizeof a);
+  std::uint64_t d;
+  int x;
+  if (!leading17(a, d, x)) return nullptr;
+  std::uint64_t q = d / divisor;
+  if (d - q * divisor >= divisor / 2) {
+    ++q;
+    if (q == power_of_ten(kept_digits)) {
+      q = power_of_ten(kept_digits - 1);
+      ++x;
+    }
+  }
+  char digits[8];  // q in the last kept_digits places
+  put8(digits, static_cast<std::uint32_t>(q));
+  char* p = pad(out, width, (negative ? 1 : 0) + 1 + (Precision > 0 ? 1 + Precision : 0) + 5);
+  if (negative) *p++ = '-';
+  *p++ = digits[8 - kept_digits];
+  if constexpr (Precision > 0) {
+    *p++ = '.';
+    std::memcpy(p, digits + 9 - kept_digits, Precision);
+    p += Precision;
+  }
+  return put_exponent(p, x);
 }
 
 int nonnegative(int v) { return v < 0 ? 0 : v; }
@@ -226,6 +279,15 @@ digits17 reduce17(double v) {
 
 char* put_exp(char* out, double v, int width, int precision) {
   precision = precision_within(precision);
+  // The precisions files use; the rest, and what the short path leaves, go
+  // through the 17-character reduction.
+  char* end = nullptr;
+  switch (precision) {
+    case 4: end = put_exp_short<4>(out, v, width); break;
+    case 5: end = put_exp_short<5>(out, v, width); break;
+    default: break;
+  }
+  if (end != nullptr) return end;
   return lay_out_exp(out, width, keep(reduce17(v), precision + 1), precision);
 }
 

@@ -540,4 +540,43 @@ TEST(NumberText, NearTiesBeyondTwentyFiveDigits) {
   EXPECT_GT(near, 100);
 }
 
+// Values just below the half-way point of an exponent form's last kept
+// digit that the 17-digit reduction rounds up onto it: the conversion then
+// rounds up again, to a text one unit above the correctly rounded one.
+TEST(NumberText, DoubleRoundingThroughThe17thDigit) {
+  checker c(12);
+  std::mt19937_64 rng(13);
+  int doubled[2] = {0, 0};
+  char text[80];
+  for (int i = 0; i < 4000 * sweep_scale; ++i) {
+    const int precision = 4 + static_cast<int>(i % 2);
+    const unsigned long long kept = 100000 + rng() % 899999;  // the first precision + 1 of these digits
+    const std::string digits = std::to_string(kept).substr(0, static_cast<std::size_t>(precision + 1));
+    const int e = static_cast<int>(rng() % 61) - 30;
+    std::snprintf(text, sizeof text, "%c.%s5e%d", digits[0], digits.c_str() + 1, e);
+    double v = parse(text);
+    const std::string half = digits + "5" + std::string(static_cast<std::size_t>(16 - precision - 1), '0');
+    const expansion x = exact_decimal(v);  // the nearest double may lie at or above the half-way point
+    if (x.exp10 == e && x.digits >= digits + "5") v = std::nextafter(v, 0.0);
+    if (ref_reduce(v).r != half) continue;
+    // v lies below the half-way point, within half a unit of the 17th digit:
+    // one correct rounding keeps the digits, the reduction then half up
+    // raises the last one.
+    ++doubled[precision - 4];
+    char once[80];
+    std::snprintf(once, sizeof once, "%.*e", precision, v);
+    EXPECT_EQ(std::string(once).substr(0, static_cast<std::size_t>(precision + 2)),
+              digits.substr(0, 1) + "." + digits.substr(1)) << text;
+    std::string up = std::to_string(std::stoull(digits) + 1);
+    if (up.size() == digits.size()) {
+      const std::string got = call(form::e, v, 14, precision);
+      EXPECT_EQ(got.substr(got.find_first_not_of(' '), static_cast<std::size_t>(precision + 2)),
+                up.substr(0, 1) + "." + up.substr(1)) << text;
+    }
+    c.check(v);
+  }
+  EXPECT_GT(doubled[0], 50);
+  EXPECT_GT(doubled[1], 50);
+}
+
 }  // namespace
