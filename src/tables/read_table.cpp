@@ -12,33 +12,76 @@ platform::file_reader reader;
 // token is read through the byte-by-byte scan.
 constexpr std::size_t look_ahead = 128;
 
-// "%lf": skips white space and reads one number, in place in the reader's
-// buffer when the scan there can decide the token, else byte by byte.
-bool read_number(platform::file_reader& in, double& v) {
-  const std::string_view w = in.window(look_ahead);
-  const char* const begin = w.data();
-  const char* const end = begin + w.size();
-  const char* p = begin;
+// The in-place part of "%lf" on [p, end): skips white space and scans one
+// number. The scan's result (see scan_decimal_text), p moved past the white
+// space, and past the number when one was read.
+VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_in_place(const char*& p, const char* end, double& v) {
   while (p < end && platform::is_space(static_cast<unsigned char>(*p))) ++p;
   const std::ptrdiff_t n = platform::scan_decimal_text(p, end, v);
-  if (n != platform::scan_undecided) {
-    in.advance(static_cast<std::size_t>(p - begin + n));
-    return n > 0;
-  }
-  in.advance(static_cast<std::size_t>(p - begin));
+  if (n > 0) p += n;
+  return n;
+}
+
+// "%lf" at the reader's position: in place in the reader's buffer when the
+// scan there can decide the token, else byte by byte.
+bool read_number(platform::file_reader& in, double& v) {
+  const std::string_view w = in.window(look_ahead);
+  const char* p = w.data();
+  const std::ptrdiff_t n = scan_in_place(p, w.data() + w.size(), v);
+  in.advance(static_cast<std::size_t>(p - w.data()));
+  if (n != platform::scan_undecided) return n > 0;
   platform::skip_space(in);
   return platform::scan_decimal(in, v);
 }
 
 }  // namespace
 
+// Pairs are scanned straight from the buffer while a full look-ahead is left
+// in it before the frequency: the frequency then sees the bytes read_number
+// would (its window is all the buffered bytes), and an amplitude running into
+// the buffer's end is left undecided and read by read_number, so the values
+// and where the reading stops are the same, without a call and the reader's
+// bookkeeping per number. Near the buffer's end, read_number refills it.
 void read_table(std::FILE* f, func_table& t) {
   platform::file_reader& in = reader;
   in.reset(f);
   std::int32_t n = 0;
   while (n < max_points) {
+    const std::string_view w = in.window(look_ahead);
+    const char* const begin = w.data();
+    const char* const end = begin + w.size();
+    const char* p = begin;
+    bool stop = false;
+    while (n < max_points && static_cast<std::size_t>(end - p) >= look_ahead) {
+      const char* const pair = p;
+      const std::ptrdiff_t freq = scan_in_place(p, end, t.freq[n]);
+      if (freq == 0) {
+        stop = true;  // no frequency: the table ends here
+        break;
+      }
+      if (freq < 0) {
+        p = pair;  // read_number takes the pair over
+        break;
+      }
+      const char* const amplitude = p;
+      if (scan_in_place(p, end, t.amp[n]) < 0) {
+        // A token the in-place scan leaves (one running into the buffer's
+        // end, or a long one): read_number takes it over, with the same value.
+        in.advance(static_cast<std::size_t>(amplitude - begin));
+        read_number(in, t.amp[n]);
+        ++n;
+        p = nullptr;
+        break;
+      }
+      ++n;  // a missing amplitude keeps its 0
+    }
+    if (p == nullptr) continue;
+    in.advance(static_cast<std::size_t>(p - begin));
+    if (stop || n >= max_points) break;
+    // Fewer than look_ahead bytes left in the buffer, or a token for the slow
+    // path: one pair the old way, which refills the buffer.
     if (!read_number(in, t.freq[n])) break;
-    read_number(in, t.amp[n]);  // a missing amplitude keeps its 0
+    read_number(in, t.amp[n]);
     ++n;
   }
   t.last = n - 1;

@@ -39,6 +39,9 @@ struct read_case {
   std::vector<point> points;
 };
 
+const std::string long_integer = "1" + std::string(149, '0') + ".5";  // 151 characters
+const std::string long_fraction = "0." + std::string(140, '0') + "25";
+
 TEST(ReadTable, Cases) {
   const read_case cases[] = {
       {"empty file", "", {}},
@@ -55,14 +58,30 @@ TEST(ReadTable, Cases) {
       {"NUL bytes are not numbers", std::string("10 1\n\0\0\0 20 2", 14), {{10, 1}}},
       {"hexadecimal reads as 0, then stops", "0x10 5\n", {{0, 0}}},
       {"inf and nan are not numbers", "10 1\ninf 2\n", {{10, 1}}},
+      {"tokens longer than the look-ahead", long_integer + " " + long_fraction + "\n" + long_fraction + " 3\n",
+       {{1e149, 2.5e-141}, {2.5e-141, 3}}},
   };
+  // Each case alone (the whole file within the look-ahead), and in the
+  // middle of a buffer, behind pairs and before a word and pairs that must
+  // not be read, where the pairs are scanned in place.
+  std::string before, after = "\nend\n";
+  std::vector<point> before_points;
+  for (int i = 0; i < 100; ++i) {
+    before += std::to_string(i) + " 0.25\n";
+    before_points.push_back({static_cast<double>(i), 0.25});
+    after += "7 7\n";
+  }
   for (const read_case& c : cases) {
-    std::vector<point> got = read(c.text);
-    ASSERT_EQ(got.size(), c.points.size()) << c.name;
-    EXPECT_EQ(table.last, static_cast<std::int32_t>(c.points.size()) - 1) << c.name;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].f, c.points[i].f) << c.name << " point " << i;
-      EXPECT_EQ(got[i].a, c.points[i].a) << c.name << " point " << i;
+    for (bool inside : {false, true}) {
+      std::vector<point> want = inside ? before_points : std::vector<point>{};
+      want.insert(want.end(), c.points.begin(), c.points.end());
+      std::vector<point> got = read(inside ? before + c.text + after : c.text);
+      ASSERT_EQ(got.size(), want.size()) << c.name << (inside ? " (inside)" : "");
+      EXPECT_EQ(table.last, static_cast<std::int32_t>(want.size()) - 1) << c.name;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].f, want[i].f) << c.name << (inside ? " (inside)" : "") << " point " << i;
+        EXPECT_EQ(got[i].a, want[i].a) << c.name << (inside ? " (inside)" : "") << " point " << i;
+      }
     }
   }
 }
