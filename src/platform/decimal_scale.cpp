@@ -18,21 +18,11 @@ static_assert(q_min >= power_of_five_min && q_max <= power_of_five_max);
 // 5^q is an exact 128-bit number for these q (5^55 < 2^128 < 5^56).
 constexpr bool exact_power(long long q) { return q >= 0 && q <= 55; }
 
-constexpr double small_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 }  // namespace
 
-bool scale_decimal(std::uint64_t w, long long q, double& out) {
+bool scale_decimal_wide(std::uint64_t w, long long q, double& out) {
   if (w == 0) {
     out = 0.0;
-    return true;
-  }
-  // A significand up to 2^53 and a power of ten up to 10^22 are both exact
-  // doubles, so one multiplication or division rounds once.
-  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
-    const double dw = static_cast<double>(w);
-    out = q >= 0 ? dw * small_powers[q] : dw / small_powers[-q];
     return true;
   }
   if (q < q_min || q > q_max) return false;

@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -116,6 +117,17 @@ char* put_digits(char* p, const kept& k, int from, int n) {
   return p;
 }
 
+// pad for the short exponent form: up to 16 blanks go in one fixed-size
+// store (every conversion has number_text_max bytes of room at out).
+inline char* pad_short(char* out, int width, int len) {
+  if (width > max_width) width = max_width;
+  if (width <= len) return out;
+  const int blanks = width - len;
+  std::memset(out, ' ', 16);
+  if (blanks > 16) std::memset(out + 16, ' ', static_cast<std::size_t>(blanks - 16));
+  return out + blanks;
+}
+
 // The exponent's sign and three digits.
 inline char* put_exponent(char* p, int x) {
   *p++ = 'e';
@@ -203,17 +215,34 @@ char* put_exp_short(char* out, double v, int width) {
       ++x;
     }
   }
-  char digits[8];  // q in the last kept_digits places
-  put8(digits, static_cast<std::uint32_t>(q));
-  char* p = pad(out, width, (negative ? 1 : 0) + 1 + (Precision > 0 ? 1 + Precision : 0) + 5);
+  char* p = pad_short(out, width, (negative ? 1 : 0) + 1 + (Precision > 0 ? 1 + Precision : 0) + 5);
   if (negative) *p++ = '-';
-  *p++ = digits[8 - kept_digits];
-  if constexpr (Precision > 0) {
-    *p++ = '.';
-    std::memcpy(p, digits + 9 - kept_digits, Precision);
-    p += Precision;
+  if constexpr (std::endian::native == std::endian::little && Precision > 0 && Precision <= 6) {
+    // The digits, the point after the first, and the exponent, each as one
+    // word in one store; the bytes past the text are scratch within the room.
+    const std::uint64_t word = eight_digits_word(static_cast<std::uint32_t>(q));
+    const std::uint64_t first = (word >> (8 * (8 - kept_digits))) & 0xFF;
+    const std::uint64_t rest = word >> (8 * (9 - kept_digits));
+    const std::uint64_t text = first | (std::uint64_t{'.'} << 8) | (rest << 16);
+    std::memcpy(p, &text, 8);
+    p += kept_digits + 1;
+    const unsigned u = static_cast<unsigned>(x < 0 ? -x : x);
+    const std::uint64_t sign = x < 0 ? '-' : '+';
+    const std::uint64_t exponent = std::uint64_t{'e'} | (sign << 8) | (std::uint64_t{'0' + u / 100} << 16) |
+                                   (std::uint64_t{'0' + u / 10 % 10} << 24) | (std::uint64_t{'0' + u % 10} << 32);
+    std::memcpy(p, &exponent, 8);
+    return p + 5;
+  } else {
+    char digits[8];  // q in the last kept_digits places
+    put8(digits, static_cast<std::uint32_t>(q));
+    *p++ = digits[8 - kept_digits];
+    if constexpr (Precision > 0) {
+      *p++ = '.';
+      std::memcpy(p, digits + 9 - kept_digits, Precision);
+      p += Precision;
+    }
+    return put_exponent(p, x);
   }
-  return put_exponent(p, x);
 }
 
 int nonnegative(int v) { return v < 0 ? 0 : v; }
