@@ -28,6 +28,9 @@ namespace {
 double grid_freq[max_points];
 double grid_amp[max_points];
 double seg_slope[max_points];
+// Grid points 1 to grid_written may hold values from an earlier call; the
+// ones after it are still zero.
+std::int32_t grid_written = 0;
 
 // first_reach[j - 1] is the largest of f[1..j], NaN ignored, or NaN while
 // f[1..j] holds nothing but NaN. It never decreases once it is a number, so
@@ -146,11 +149,15 @@ void intlog(double* f, double* a, std::int32_t& last) {
   if (!grid_last_index(q, fz, fa, nn)) return;
 
   // Only what this call reads is cleared: grid points 1 to nn, the ones a
-  // grid frequency may leave untouched. Every slope it reads is computed below.
-  if (nn >= 1) {
-    std::memset(grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(nn));
-    std::memset(grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(nn));
+  // grid frequency may leave untouched, and of those only the ones an
+  // earlier call may have written (the rest are still zero, and their pages
+  // untouched). Every slope it reads is computed below.
+  const std::int32_t stale = nn < grid_written ? nn : grid_written;
+  if (stale >= 1) {
+    std::memset(grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
+    std::memset(grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
   }
+  if (nn > grid_written) grid_written = nn;
 
   // A segment's far end is the next segment's near end: each point's
   // logarithms are taken once and carried over (the same values, half the calls).
