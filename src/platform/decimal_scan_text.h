@@ -119,6 +119,11 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_decimal_text(const char* p, const char*
     }
     if (is_digit(*x)) {
       constexpr long long cap = 1'000'000'000'000LL;  // far past any double
+      // The two digits files nearly always have, at once.
+      if (end - x >= 3 && is_digit(x[1]) && !is_digit(x[2])) {
+        exponent = (x[0] - '0') * 10 + (x[1] - '0');
+        x += 2;
+      }
       for (; x < end && is_digit(*x); ++x) {
         if (exponent < cap) exponent = exponent * 10 + (*x - '0');
       }
