@@ -39,13 +39,20 @@ std::int32_t grid_written = 0;
 // satisfies x < f[j] or x == f[j], whatever the order of the table.
 double first_reach[max_points];
 
-void build_first_reach(const double* f, std::int32_t last) {
+// first_reach for f[1..last], last >= 1. When f[1..last] holds no NaN and
+// never decreases, the largest of f[1..j] compares equal to f[j] itself, so
+// the table serves as it is and the work array's pages are not touched.
+const double* build_first_reach(const double* f, std::int32_t last) {
+  bool rising = !std::isnan(f[1]);
+  for (std::int32_t j = 2; rising && j <= last; ++j) rising = f[j] >= f[j - 1];
+  if (rising) return f + 1;
   double top = std::nan("");
   for (std::int32_t j = 1; j <= last; ++j) {
     double v = f[j];
     if (!std::isnan(v) && !(top >= v)) top = v;  // NaN top: the first number wins
     first_reach[j - 1] = top;
   }
+  return first_reach;
 }
 
 // The first j in 1..last with f[j] >= x, or 0 when there is none, for grid
@@ -56,7 +63,7 @@ void build_first_reach(const double* f, std::int32_t last) {
 // step) searches the whole table again.
 class first_match {
  public:
-  explicit first_match(std::int32_t last) : last_(last) {}
+  first_match(const double* reach, std::int32_t last) : reach_(reach), last_(last) {}
 
   std::int32_t operator()(double x) {
     if (!(x >= previous_)) from_ = 0;
@@ -67,7 +74,7 @@ class first_match {
     for (std::int32_t stride = 1; lo < hi; stride *= 2) {
       const std::int32_t probe = lo + stride - 1;
       if (probe >= hi) break;
-      if (first_reach[probe] >= x) {
+      if (reach_[probe] >= x) {
         hi = probe;
         break;
       }
@@ -75,7 +82,7 @@ class first_match {
     }
     while (lo < hi) {
       std::int32_t mid = lo + (hi - lo) / 2;
-      if (first_reach[mid] >= x) {
+      if (reach_[mid] >= x) {
         hi = mid;
       } else {
         lo = mid + 1;
@@ -86,6 +93,7 @@ class first_match {
   }
 
  private:
+  const double* reach_;  // first_reach, or what serves as it
   std::int32_t last_;
   std::int32_t from_ = 0;
   double previous_ = -std::numeric_limits<double>::infinity();
@@ -177,8 +185,7 @@ void intlog(double* f, double* a, std::int32_t& last) {
   grid_freq[0] = f[0];
 
   if (L > 0) {
-    build_first_reach(f, L);
-    first_match match(L);
+    first_match match(build_first_reach(f, L), L);
     const double f0 = f[0];
     // The logarithms of a segment's first point, taken once for all the grid
     // points that fall in it (the same values, computed fewer times).
