@@ -239,6 +239,16 @@ TEST(DecimalScan, AgreesWithFromCharsOnRandomTokens) {
     const scan_result in_place = scan_like_the_file_reader(t + " ", 0);
     ASSERT_TRUE(in_place.number) << t;
     ASSERT_EQ(in_place.length, t.size()) << t;
+    // With more bytes after the token, as in the middle of a file's buffer,
+    // the in-place scan loads whole words over its end: a byte that ends the
+    // token (below '0', above '9', with the high bit), then any bytes.
+    std::string padded = t;
+    padded.push_back(" \n\t/:x,;\x7f\x80\xff"[g() % 11]);
+    for (int k = static_cast<int>(g() % 12); k > 0; --k) padded.push_back(static_cast<char>(g() % 2 ? '0' + g() % 10 : g() % 256));
+    const scan_result in_buffer = scan_like_the_file_reader(padded, 0);
+    ASSERT_TRUE(in_buffer.number) << t;
+    ASSERT_EQ(in_buffer.length, t.size()) << t;
+    ASSERT_EQ(bits(in_buffer.value), bits(in_place.value)) << t;
     const char* first = t.data() + (t[0] == '+' ? 1 : 0);
     double want = 0;
     auto res = std::from_chars(first, t.data() + t.size(), want);
