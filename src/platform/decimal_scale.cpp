@@ -35,30 +35,40 @@ bool scale_decimal_wide(std::uint64_t w, long long q, double& out) {
   const int s = std::countl_zero(w);
   const std::uint64_t wn = w << s;
   const u128 upper = wide_product(wn, t.hi);
-  const u128 lower = wide_product(wn, t.lo);
-  const std::uint64_t middle = upper.lo + lower.hi;
-  const std::uint64_t top = upper.hi + static_cast<std::uint64_t>(middle < upper.lo);  // P >> 128, at least 2^62
-
-  // The 53 leading bits of P are in top; below them come `low` (the rest of
-  // top), then middle and lower.lo.
-  const int top_bit = 63 - std::countl_zero(top);  // 62 or 63
-  const int drop = top_bit - 52;
-  std::uint64_t mantissa = top >> drop;
-  const std::uint64_t low = top & ((std::uint64_t{1} << drop) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-  const bool exact = exact_power(q);
-  // A halfway point can lie less than 2^64 above P only when P's bits below
-  // the mantissa are just under the half: the true product may reach it.
-  if (!exact && low == half - 1 && middle == ~std::uint64_t{0}) return false;
+  // P >> 128 is upper.hi plus a carry of at most one from the low product.
+  // The 53 leading bits are in top; below them come `low` (the rest of top),
+  // then middle and lower.lo. Unless low is one below the half, at the half
+  // or all ones, that carry, and all below top, leave the rounding as it is,
+  // and the low product is not needed.
+  std::uint64_t top = upper.hi;
+  int top_bit = 63 - std::countl_zero(top);  // 62 or 63
+  int drop = top_bit - 52;
+  std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  std::uint64_t low = top & ((std::uint64_t{1} << drop) - 1);
   bool up;
-  if (low != half) {
+  if (low - (half - 1) > 1 && low != (std::uint64_t{1} << drop) - 1) {
     up = low > half;
-  } else if (exact && middle == 0 && lower.lo == 0) {
-    up = (mantissa & 1) != 0;  // an exact tie: to even
   } else {
-    up = true;  // P at or above the halfway point, the true product above it
+    const u128 lower = wide_product(wn, t.lo);
+    const std::uint64_t middle = upper.lo + lower.hi;
+    top = upper.hi + static_cast<std::uint64_t>(middle < upper.lo);  // at least 2^62
+    top_bit = 63 - std::countl_zero(top);
+    drop = top_bit - 52;
+    half = std::uint64_t{1} << (drop - 1);
+    low = top & ((std::uint64_t{1} << drop) - 1);
+    const bool exact = exact_power(q);
+    // A halfway point can lie less than 2^64 above P only when P's bits below
+    // the mantissa are just under the half: the true product may reach it.
+    if (!exact && low == half - 1 && middle == ~std::uint64_t{0}) return false;
+    if (low != half) {
+      up = low > half;
+    } else if (exact && middle == 0 && lower.lo == 0) {
+      up = ((top >> drop) & 1) != 0;  // an exact tie: to even
+    } else {
+      up = true;  // P at or above the halfway point, the true product above it
+    }
   }
-  mantissa += up ? 1 : 0;
+  std::uint64_t mantissa = (top >> drop) + (up ? 1 : 0);
   long long e = static_cast<long long>(top_bit) + 128 + t.e2 + q - s;  // the value is in [2^e, 2^(e+1))
   if (mantissa == std::uint64_t{1} << 53) {
     mantissa >>= 1;

@@ -44,22 +44,29 @@ bool leading17(double a, std::uint64_t& digits, int& exp10) {
     const int k = 16 - x;
     const power_of_five& t = power_of_five_at(k);
     const u128 upper = wide_product(wn, t.hi);
-    const u128 lower = wide_product(wn, t.lo);
-    const std::uint64_t middle = upper.lo + lower.hi;
-    const std::uint64_t top = upper.hi + static_cast<std::uint64_t>(middle < upper.lo);
-    // N's integer part is P >> shift, all of it within top (N < 2^58).
+    // N's integer part is P >> shift, all of it within P >> 128 (N < 2^58),
+    // which is upper.hi plus a carry of at most one from the low product.
+    // Unless the fraction bits of upper.hi are one below the half or all
+    // ones, that carry, and all below, leave the rounding as it is, and the
+    // low product is not needed.
     const int shift = 63 - b - k - t.e2 - 128;
+    const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    std::uint64_t top = upper.hi;
+    if ((top & mask) == half - 1 || (top & mask) == mask) {
+      const u128 lower = wide_product(wn, t.lo);
+      const std::uint64_t middle = upper.lo + lower.hi;
+      top += static_cast<std::uint64_t>(middle < upper.lo);
+      const bool exact = k >= 0 && k <= 55;
+      // Below the half by less than 2^64: the true product may reach it.
+      if (!exact && (top & mask) == half - 1 && middle == ~std::uint64_t{0}) return false;
+    }
     std::uint64_t d = top >> shift;
     if (d >= ten17) {
       ++x;
       continue;
     }
-    const std::uint64_t fraction = top & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const bool exact = k >= 0 && k <= 55;
-    // Below the half by less than 2^64: the true product may reach it.
-    if (!exact && fraction == half - 1 && middle == ~std::uint64_t{0}) return false;
-    if (fraction >= half) ++d;
+    if ((top & mask) >= half) ++d;
     if (d == ten17) {
       d = ten16;
       ++x;
