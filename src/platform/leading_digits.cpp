@@ -64,9 +64,17 @@ bool leading17(double a, std::uint64_t& digits, int& exp10) {
     std::uint64_t d = top >> shift;
     if (d >= ten17) {
       ++x;
-      continue;
+      // One digit too many: N / 10 has the integer part d / 10, and its
+      // fraction is at least a half exactly when d's last digit is at least
+      // 5, whatever N's fraction. That needs d exact: unless N's fraction
+      // bits are all ones (the true product may then reach the next
+      // integer), it is; then the product again with the next power.
+      if ((top & mask) == mask) continue;
+      const std::uint64_t last = d % 10;
+      d = d / 10 + (last >= 5 ? 1 : 0);
+    } else if ((top & mask) >= half) {
+      ++d;
     }
-    if ((top & mask) >= half) ++d;
     if (d == ten17) {
       d = ten16;
       ++x;

@@ -186,6 +186,21 @@ constexpr std::uint64_t power_of_ten(int n) {
   return p;
 }
 
+// The exponent's three digits for each magnitude a double's decimal exponent
+// can have (at most 324, one more after a carry), as the low three bytes of a
+// little-endian word: one load instead of three divisions per line.
+struct exponent_digits_table {
+  std::uint32_t at[400];
+};
+constexpr exponent_digits_table make_exponent_digits() {
+  exponent_digits_table t{};
+  for (std::uint32_t u = 0; u < 400; ++u) {
+    t.at[u] = ('0' + u / 100) | (('0' + u / 10 % 10) << 8) | (('0' + u % 10) << 16);
+  }
+  return t;
+}
+constexpr exponent_digits_table exponent_digits = make_exponent_digits();
+
 // "%W.Pe" of a nonzero normal value for a precision of at most 7, straight
 // from the 17-digit reduction as an integer: its Precision + 1 leading digits,
 // rounded half up on the first dropped one (the remainder against half the
@@ -228,8 +243,7 @@ char* put_exp_short(char* out, double v, int width) {
     p += kept_digits + 1;
     const unsigned u = static_cast<unsigned>(x < 0 ? -x : x);
     const std::uint64_t sign = x < 0 ? '-' : '+';
-    const std::uint64_t exponent = std::uint64_t{'e'} | (sign << 8) | (std::uint64_t{'0' + u / 100} << 16) |
-                                   (std::uint64_t{'0' + u / 10 % 10} << 24) | (std::uint64_t{'0' + u % 10} << 32);
+    const std::uint64_t exponent = std::uint64_t{'e'} | (sign << 8) | (std::uint64_t{exponent_digits.at[u]} << 16);
     std::memcpy(p, &exponent, 8);
     return p + 5;
   } else {

@@ -16,7 +16,9 @@ constexpr std::size_t look_ahead = 128;
 // number. The scan's result (see scan_decimal_text), p moved past the white
 // space, and past the number when one was read.
 VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_in_place(const char*& p, const char* end, double& v) {
-  while (p < end && platform::is_space(static_cast<unsigned char>(*p))) ++p;
+  // Every white-space byte is at most a blank, so one comparison passes
+  // the first byte of a number.
+  while (p < end && static_cast<unsigned char>(*p) <= ' ' && platform::is_space(static_cast<unsigned char>(*p))) ++p;
   const std::ptrdiff_t n = platform::scan_decimal_text(p, end, v);
   if (n > 0) p += n;
   return n;
