@@ -43,37 +43,23 @@ inline std::uint64_t non_digit_bytes(std::uint64_t v) {
   return (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
 }
 
-// The value of eight digit values, one in each byte (the first digit in the
-// lowest byte): pairs, then fours, then the eight.
-inline std::uint64_t eight_digit_value_of(std::uint64_t v) {
+// The value of eight digits: pairs, then fours, then the eight.
+inline std::uint64_t eight_digit_value(std::uint64_t v) {
+  v -= 0x3030303030303030u;
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
   return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
 }
 
-// The value of eight digits.
-inline std::uint64_t eight_digit_value(std::uint64_t v) { return eight_digit_value_of(v - 0x3030303030303030u); }
-
-inline constexpr std::uint64_t small_powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
 // Appends the digits at s to m (modulo 2^64; the caller counts them) and
-// returns the first byte that is no digit, or end. Where eight bytes are
-// there to load, whole runs of eight go at once, and the run of fewer than
-// eight that ends the digits too: its digit values moved to the word's top
-// bytes, with zeros below them (a borrow from the byte that ends the digits
-// only reaches the bytes after it, which the shift drops). Near end, one by
-// one.
+// returns the first byte that is no digit, or end. Whole runs of eight go at
+// once; the last few one by one, where the branch predictor learns the
+// lengths a file repeats.
 VANTOR_ALWAYS_INLINE const char* take_digits(const char* s, const char* end, std::uint64_t& m) {
   if constexpr (swar_digits) {
     while (end - s >= 8) {
       const std::uint64_t v = load8(s);
-      const std::uint64_t stops = non_digit_bytes(v);
-      if (stops != 0) {
-        const int n = std::countr_zero(stops) >> 3;
-        if (n == 0) return s;
-        m = m * small_powers_of_ten[n] + eight_digit_value_of((v - 0x3030303030303030u) << (64 - 8 * n));
-        return s + n;
-      }
+      if (non_digit_bytes(v) != 0) break;
       m = m * 100000000 + eight_digit_value(v);
       s += 8;
     }
