@@ -62,6 +62,8 @@ double pow10_rest(double y) {
 
 }  // namespace
 
+namespace rare {
+
 double ln(double x) {
   if (x != x) return quiet(x);
   if (x <= 0) return x == 0 ? -infinity : indefinite();
@@ -93,5 +95,7 @@ double pow10(double y) {
     return m * fast::scale_of(a.k);
   return pow10_rest(y);
 }
+
+}  // namespace rare
 
 }  // namespace platform

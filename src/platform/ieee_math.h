@@ -4,13 +4,72 @@
 // Every result is the exact value rounded to the nearest double, computed
 // with integer and plain double arithmetic only, so that every compiler,
 // C library and processor gives the same bits.
+//
+// ln, lg and pow10 are inline: one integer comparison sends the ordinary
+// arguments to the quick phase, which answers almost every call inside the
+// caller's loop; everything else (special values, subnormals, results out of
+// the normal range, the rare undecided roundings) goes out of line.
 #pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "pow10_reduction.h"
+#include "quick_log.h"
+#include "quick_pow10.h"
+#include "rounding_test.h"
 
 namespace platform {
 
-double indefinite();     // the indefinite NaN, bits 0xFFF8000000000000
-double ln(double x);     // natural logarithm
-double lg(double x);     // base-10 logarithm
-double pow10(double y);  // 10 to the power y
+double indefinite();  // the indefinite NaN, bits 0xFFF8000000000000
+
+namespace rare {  // every argument, the ordinary ones included
+double ln(double x);
+double lg(double x);
+double pow10(double y);
+}  // namespace rare
+
+namespace fast {
+
+// x positive, normal and finite: one unsigned comparison (0, subnormals and
+// the infinity wrap or land at the top, as do every negative and every NaN).
+inline bool positive_normal(double x) {
+  return std::bit_cast<std::uint64_t>(x) - 0x0010000000000000u < 0x7FE0000000000000u;
+}
+
+// 2^-60 <= |y| < 307: 10^y is not within rounding of 1 and 2^k is normal
+// (k from -1020 to 1019), so the quick phase's result needs only scaling.
+inline bool ordinary_exponent(double y) {
+  constexpr std::uint64_t low = 0x3C30000000000000u;   // 2^-60
+  constexpr std::uint64_t high = 0x4073300000000000u;  // 307
+  return (std::bit_cast<std::uint64_t>(y) & 0x7FFFFFFFFFFFFFFFu) - low < high - low;
+}
+
+}  // namespace fast
+
+// natural logarithm
+inline double ln(double x) {
+  double out;
+  if (fast::positive_normal(x) && fast::quick_ln(x, out)) return out;
+  return rare::ln(x);
+}
+
+// base-10 logarithm
+inline double lg(double x) {
+  double out;
+  if (fast::positive_normal(x) && fast::quick_lg(x, out)) return out;
+  return rare::lg(x);
+}
+
+// 10 to the power y
+inline double pow10(double y) {
+  if (fast::ordinary_exponent(y)) {
+    const fast::pow10_reduced a = fast::reduce_pow10(y);
+    double m;
+    if (fast::round_checked(fast::quick_pow10(y, a.nd, *a.two_j), fast::quick_pow10_bound, m))
+      return m * fast::scale_of(a.k);
+  }
+  return rare::pow10(y);
+}
 
 }  // namespace platform

@@ -13,11 +13,12 @@
 namespace platform::fast {
 
 // Error bounds: relative next to 1, where the result is z + O(z^2); absolute
-// elsewhere, where |result| > 2^-10 and the error comes from the small parts
-// (a relative term covers the roundings that scale with the result).
-constexpr double quick_near1_bound = 0x1p-59;   // relative; worst measured: 2^-60.2
-constexpr double quick_abs_bound = 0x1p-67;     // worst measured: 2^-70.1
-constexpr double quick_scaled_bound = 0x1p-100;  // relative, added to the absolute one
+// elsewhere, where |result| > 2^-10 and the error comes from the small parts.
+// The roundings that scale with the result (of lo +- err) stay below 2^-100
+// |result|, and |result| < 745 < 2^10 for every double: 2^-90 covers them, so
+// the bound is one constant.
+constexpr double quick_near1_bound = 0x1p-59;             // relative; worst measured: 2^-60.2
+constexpr double quick_abs_bound = 0x1p-67 + 0x1p-90;     // worst measured: 2^-70.1
 
 // z = m r - 1 as hi + lo exactly, |z| < 2^-9, without a full product: m's
 // upper 29 bits times r (24 bits) is exact and close to 1, so subtracting 1 is
@@ -58,7 +59,7 @@ inline bool quick_ln(double x, double& out) {
   const dd::pair s1 = dd::fast_two_sum(de * tables::ln2.hi, t.neg_ln.hi);
   const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi);
   const double lo = ((de * tables::ln2.lo + t.neg_ln.lo) + (s1.lo + s2.lo)) + (z.lo + tail(ln_coef, z.hi + z.lo));
-  return round_within({s2.hi, lo}, quick_abs_bound + (s2.hi < 0 ? -s2.hi : s2.hi) * quick_scaled_bound, out);
+  return round_within({s2.hi, lo}, quick_abs_bound, out);
 }
 
 // The same in base 10; z.hi log10(e) is split in z.hi times 8 bits (exact)
@@ -76,7 +77,7 @@ inline bool quick_lg(double x, double& out) {
   const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi * tables::log10e_short.hi);
   const double lo = ((de * tables::log10_2.lo + t.neg_lg.lo) + (s1.lo + s2.lo)) +
                     ((z.hi * tables::log10e_short.lo + z.lo * tables::log10e.hi) + tail(lg_coef, z.hi + z.lo));
-  return round_within({s2.hi, lo}, quick_abs_bound + (s2.hi < 0 ? -s2.hi : s2.hi) * quick_scaled_bound, out);
+  return round_within({s2.hi, lo}, quick_abs_bound, out);
 }
 
 }  // namespace platform::fast
