@@ -23,6 +23,45 @@ void print_pair(mpfr_t v, int bits, const char* end) {
   mpfr_clear(rest);
 }
 
+// hi = v rounded to a multiple of 2^-quantum, lo = (v - hi) rounded to 53 bits.
+void print_quantized(mpfr_t v, int quantum, const char* end) {
+  mpfr_t hi, rest;
+  mpfr_init2(hi, wide);
+  mpfr_init2(rest, wide);
+  mpfr_mul_2si(hi, v, quantum, MPFR_RNDN);
+  mpfr_rint(hi, hi, MPFR_RNDN);
+  mpfr_mul_2si(hi, hi, -quantum, MPFR_RNDN);
+  mpfr_sub(rest, v, hi, MPFR_RNDN);
+  std::printf("{%a, %a}%s", mpfr_get_d(hi, MPFR_RNDN), mpfr_get_d(rest, MPFR_RNDN), end);
+  mpfr_clear(hi);
+  mpfr_clear(rest);
+}
+
+// The table of one quick logarithm: r_j as in log_table, -log(r_j) with hi on
+// the grid of e * (log 2).hi (2^-quantum), so that their sum is exact.
+void print_quick_table(const char* name, mpfr_t base_log, int quantum) {
+  mpfr_t v, r, c;
+  mpfr_init2(v, wide);
+  mpfr_init2(r, 24);
+  mpfr_init2(c, wide);
+  std::printf("const quick_log_entry %s[257] = {\n", name);
+  for (int j = 0; j <= 256; ++j) {
+    mpfr_set_ui(c, static_cast<unsigned long>(256 + j), MPFR_RNDN);
+    mpfr_div_ui(c, c, j >= 128 ? 512 : 256, MPFR_RNDN);
+    if (j == 0 || j == 256) mpfr_set_ui(r, 1, MPFR_RNDN);
+    else mpfr_ui_div(r, 1, c, MPFR_RNDN);
+    mpfr_log(v, r, MPFR_RNDN);
+    mpfr_neg(v, v, MPFR_RNDN);
+    mpfr_div(v, v, base_log, MPFR_RNDN);
+    std::printf("    {%a, ", mpfr_get_d(r, MPFR_RNDN));
+    print_quantized(v, quantum, "},\n");
+  }
+  std::printf("};\n\n");
+  mpfr_clear(v);
+  mpfr_clear(r);
+  mpfr_clear(c);
+}
+
 }  // namespace
 
 int main() {
@@ -55,6 +94,15 @@ int main() {
     print_pair(v, 53, "},\n");
   }
   std::printf("};\n\n");
+
+  // The quick phases' tables: ln2.hi is a multiple of 2^-42, log10_2.hi of
+  // 2^-43 (42 bits each, below).
+  mpfr_t one;
+  mpfr_init2(one, wide);
+  mpfr_set_ui(one, 1, MPFR_RNDN);
+  print_quick_table("quick_ln_table", one, 42);
+  print_quick_table("quick_lg_table", ten, 43);
+  mpfr_clear(one);
 
   // Power: 2^(j/256) as hi + lo.
   std::printf("const dd::pair exp2_table[256] = {\n");

@@ -13,6 +13,18 @@ struct log_entry {
 };
 
 extern const log_entry log_table[257];
+
+// The quick phase of one logarithm: r as in log_table, -log(r) with hi a
+// multiple of 2^-42 (ln) or 2^-43 (log10), the grid of e times ln2.hi or
+// log10_2.hi, so that their sum is exact; lo carries the rest (|lo| < 2^-43).
+// 32 bytes each: every lookup stays in one cache line.
+struct alignas(32) quick_log_entry {
+  double r;
+  dd::pair neg_log;
+};
+
+extern const quick_log_entry quick_ln_table[257];
+extern const quick_log_entry quick_lg_table[257];
 extern const dd::pair exp2_table[256];  // 2^(j/256)
 extern const dd::pair ln2;              // hi has 42 bits
 extern const dd::pair ln2_256;          // ln 2 / 256, hi has 34 bits

@@ -43,9 +43,18 @@ inline double tail(const double* c, double z) {
   return z2 * ((c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * (c[4] + z * c[5])));
 }
 
-// Quick phase: e ln2.hi + ln(1/r).hi + z.hi summed exactly (each part is
-// smaller in exponent than the one before, or the one before is 0), the rest
-// in one double. |lo| < 2^-9 |hi|, as the rounding test needs.
+// z = m r - 1 as hi + lo exactly, for the quick phase: as z_of, but without
+// the case of r = 1, which there comes only with e != 0 (next to 1 the quick
+// phase takes the short path), where hi and lo need not be apart.
+inline dd::pair quick_z_of(double m, double r) {
+  const double mh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) & ~std::uint64_t{0xFFFFFF});
+  return {mh * r - 1.0, (m - mh) * r};
+}
+
+// Quick phase: e ln2.hi + ln(1/r).hi is exact (both on the grid of 2^-42,
+// below 2^10), then summed exactly with z.hi (smaller in exponent, or the
+// first sum is 0), the rest in one double. |lo| < 2^-9 |hi|, as the rounding
+// test needs.
 inline bool quick_ln(double x, double& out) {
   // Next to 1 (j = 0 or 256, e = 0) the general path reduces to this, bit for
   // bit; taken first, it skips the table and the exact sums (ratios of close
@@ -53,13 +62,12 @@ inline bool quick_ln(double x, double& out) {
   const double z1 = x - 1.0;  // exact there
   if (z1 >= -0x1p-10 && z1 < 0x1p-9) return round_checked({z1, tail(ln_coef, z1)}, quick_near1_bound, out);
   const reduced a = reduce(x);
-  const tables::log_entry& t = tables::log_table[a.j];
-  const dd::pair z = z_of(a.m, t.r, a.j);
+  const tables::quick_log_entry& t = tables::quick_ln_table[a.j];
+  const dd::pair z = quick_z_of(a.m, t.r);
   const double de = static_cast<double>(a.e);
-  const dd::pair s1 = dd::fast_two_sum(de * tables::ln2.hi, t.neg_ln.hi);
-  const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi);
-  const double lo = ((de * tables::ln2.lo + t.neg_ln.lo) + (s1.lo + s2.lo)) + (z.lo + tail(ln_coef, z.hi + z.lo));
-  return round_within({s2.hi, lo}, quick_abs_bound, out);
+  const dd::pair s = dd::fast_two_sum(de * tables::ln2.hi + t.neg_log.hi, z.hi);
+  const double lo = ((de * tables::ln2.lo + t.neg_log.lo) + s.lo) + (z.lo + tail(ln_coef, z.hi + z.lo));
+  return round_within({s.hi, lo}, quick_abs_bound, out);
 }
 
 // The same in base 10; z.hi log10(e) is split in z.hi times 8 bits (exact)
@@ -70,14 +78,13 @@ inline bool quick_lg(double x, double& out) {
     return round_checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
                          quick_near1_bound, out);
   const reduced a = reduce(x);
-  const tables::log_entry& t = tables::log_table[a.j];
-  const dd::pair z = z_of(a.m, t.r, a.j);
+  const tables::quick_log_entry& t = tables::quick_lg_table[a.j];
+  const dd::pair z = quick_z_of(a.m, t.r);
   const double de = static_cast<double>(a.e);
-  const dd::pair s1 = dd::fast_two_sum(de * tables::log10_2.hi, t.neg_lg.hi);
-  const dd::pair s2 = dd::fast_two_sum(s1.hi, z.hi * tables::log10e_short.hi);
-  const double lo = ((de * tables::log10_2.lo + t.neg_lg.lo) + (s1.lo + s2.lo)) +
+  const dd::pair s = dd::fast_two_sum(de * tables::log10_2.hi + t.neg_log.hi, z.hi * tables::log10e_short.hi);
+  const double lo = ((de * tables::log10_2.lo + t.neg_log.lo) + s.lo) +
                     ((z.hi * tables::log10e_short.lo + z.lo * tables::log10e.hi) + tail(lg_coef, z.hi + z.lo));
-  return round_within({s2.hi, lo}, quick_abs_bound, out);
+  return round_within({s.hi, lo}, quick_abs_bound, out);
 }
 
 }  // namespace platform::fast
