@@ -15,18 +15,22 @@ struct reduced {
   unsigned j;
 };
 
-inline reduced reduce(double x) {
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  int e = -1023;
-  if ((bits >> 52) == 0) {  // subnormal
-    bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
-    e -= 54;
-  }
-  e += static_cast<int>(bits >> 52);
+// x positive, normal and finite (the quick phases).
+inline reduced reduce_normal(double x) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const int e = static_cast<int>(bits >> 52) - 1023;
   const std::uint64_t frac = bits & 0x000FFFFFFFFFFFFFu;
   const unsigned j = static_cast<unsigned>((frac + (std::uint64_t{1} << 43)) >> 44);
   const unsigned half = (j + 128) >> 8;  // j >= 128, without a branch: j is as good as random
   return {std::bit_cast<double>(frac | (std::uint64_t{1023 - half} << 52)), e + static_cast<int>(half), j};
+}
+
+// Any positive finite x: a subnormal is scaled into the normal range first.
+inline reduced reduce(double x) {
+  if ((std::bit_cast<std::uint64_t>(x) >> 52) != 0) return reduce_normal(x);
+  reduced a = reduce_normal(x * 0x1p54);
+  a.e -= 54;
+  return a;
 }
 
 }  // namespace platform::fast

@@ -1,5 +1,5 @@
 // The quick phase of the logarithms, in plain doubles: inline, since it
-// answers almost every call. ln x and lg x for positive finite x, rounded
+// answers almost every call. ln x and lg x for positive normal finite x, rounded
 // when the rounding test can tell (true), else false.
 #pragma once
 
@@ -17,8 +17,7 @@ namespace platform::fast {
 // The roundings that scale with the result (of lo +- err) stay below 2^-100
 // |result|, and |result| < 745 < 2^10 for every double: 2^-90 covers them, so
 // the bound is one constant.
-constexpr double quick_near1_bound = 0x1p-59;             // relative (lg); worst measured: 2^-60.2
-constexpr double quick_ln_near1_bound = 0x1p-66;          // relative (ln1p_near1); worst measured: 2^-70.8
+constexpr double quick_near1_bound = 0x1p-59;             // relative; worst measured: 2^-60.2
 constexpr double quick_abs_bound = 0x1p-67 + 0x1p-90;     // worst measured: 2^-70.1
 
 // z = m r - 1 as hi + lo exactly, |z| < 2^-9, without a full product: m's
@@ -41,7 +40,8 @@ inline constexpr double lg_coef[] = {-0x1.bcb7b1526e50ep-3, 0x1.287a7636f435fp-3
 
 inline double tail(const double* c, double z) {
   const double z2 = z * z;
-  return z2 * ((c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * (c[4] + z * c[5])));
+  const double z4 = z2 * z2;  // in pairs, for a shorter chain of dependent operations
+  return z2 * (((c[0] + z * c[1]) + z2 * (c[2] + z * c[3])) + z4 * (c[4] + z * c[5]));
 }
 
 // z = m r - 1 as hi + lo exactly, for the quick phase: as z_of, but without
@@ -52,32 +52,17 @@ inline dd::pair quick_z_of(double m, double r) {
   return {mh * r - 1.0, (m - mh) * r};
 }
 
-// ln(1 + z) for |z| < 2^-9, z a double, as hi + lo with a relative error
-// below 2^-69: z - z^2/2 with z^2/2 = zh^2/2 + zl (z + zh)/2, where zh is z's
-// upper 26 bits (so zh^2 is exact) and zl the rest; the first two terms
-// summed exactly, then z^3 (1/3 - z/4 + ... - z^6/8) (the rest below 2^-75 |z|).
-// Ratios of close values are common arguments (the breakpoints' slopes), and
-// a bound this tight sends almost none of them on to the double-double phase.
-inline dd::pair ln1p_near1(double z) {
-  const double zh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(z) & ~std::uint64_t{0x7FFFFFF});
-  const double zl = z - zh;
-  const dd::pair s = dd::fast_two_sum(z, (-0.5 * zh) * zh);
-  const double z2 = z * z;
-  const double c[] = {ln_coef[1], ln_coef[2], ln_coef[3], ln_coef[4], ln_coef[5], -0.125};
-  const double p = (c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * (c[4] + z * c[5]));
-  return {s.hi, s.lo + ((-0.5 * zl) * (z + zh) + (z * z2) * p)};
-}
-
 // Quick phase: e ln2.hi + ln(1/r).hi is exact (both on the grid of 2^-42,
 // below 2^10), then summed exactly with z.hi (smaller in exponent, or the
 // first sum is 0), the rest in one double. |lo| < 2^-9 |hi|, as the rounding
 // test needs.
 inline bool quick_ln(double x, double& out) {
-  // Next to 1 (j = 0 or 256, e = 0, where r = 1) z = x - 1 is exact, and a
-  // longer expansion of ln(1 + z) in z alone skips the table and the sums.
+  // Next to 1 (j = 0 or 256, e = 0) the general path reduces to this, bit for
+  // bit; taken first, it skips the table and the exact sums (ratios of close
+  // values are common arguments).
   const double z1 = x - 1.0;  // exact there
-  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return round_checked(ln1p_near1(z1), quick_ln_near1_bound, out);
-  const reduced a = reduce(x);
+  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return round_checked({z1, tail(ln_coef, z1)}, quick_near1_bound, out);
+  const reduced a = reduce_normal(x);
   const tables::quick_log_entry& t = tables::quick_ln_table[a.j];
   const dd::pair z = quick_z_of(a.m, t.r);
   const double de = static_cast<double>(a.e);
@@ -93,7 +78,7 @@ inline bool quick_lg(double x, double& out) {
   if (z1 >= -0x1p-10 && z1 < 0x1p-9)
     return round_checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
                          quick_near1_bound, out);
-  const reduced a = reduce(x);
+  const reduced a = reduce_normal(x);
   const tables::quick_log_entry& t = tables::quick_lg_table[a.j];
   const dd::pair z = quick_z_of(a.m, t.r);
   const double de = static_cast<double>(a.e);

@@ -11,10 +11,12 @@ namespace platform::fast {
 
 // The same with an absolute error bound err (which must also cover the
 // rounding of lo +- err).
+// The answer is hi + lo rounded, which lies between the two ends: it does
+// not wait for the test, whose branch the processor predicts.
 inline bool round_within(dd::pair v, double err, double& out) {
   const double a = v.hi + (v.lo + err);
   const double b = v.hi + (v.lo - err);
-  out = a;
+  out = v.hi + v.lo;
   return a == b;
 }
 
