@@ -17,7 +17,12 @@ namespace platform::fast {
 // The roundings that scale with the result (of lo +- err) stay below 2^-100
 // |result|, and |result| < 745 < 2^10 for every double: 2^-90 covers them, so
 // the bound is one constant.
-constexpr double quick_near1_bound = 0x1p-59;             // relative; worst measured: 2^-60.2
+// Next to 1, |z| < 2^-9, ln: the tail z^2 P has a relative error below 2^-51
+// (z^2 and the product each 2^-53, P ~ -1/2 to 2^-53 absolute from its two
+// sums), so below 2^-52 z^2, 2^-61 relative to the result; with the
+// truncation (2^-66) and the rounding of lo +- err (2^-63), below 2^-60.6.
+constexpr double quick_ln_near1_bound = 0x1p-60;          // worst measured: 2^-61.8
+constexpr double quick_near1_bound = 0x1p-59;             // lg; relative; worst measured: 2^-60.8
 constexpr double quick_abs_bound = 0x1p-67 + 0x1p-90;     // worst measured: 2^-70.1
 
 // z = m r - 1 as hi + lo exactly, |z| < 2^-9, without a full product: m's
@@ -61,7 +66,7 @@ inline bool quick_ln(double x, double& out) {
   // bit; taken first, it skips the table and the exact sums (ratios of close
   // values are common arguments).
   const double z1 = x - 1.0;  // exact there
-  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return round_checked({z1, tail(ln_coef, z1)}, quick_near1_bound, out);
+  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return round_checked({z1, tail(ln_coef, z1)}, quick_ln_near1_bound, out);
   const reduced a = reduce_normal(x);
   const tables::quick_log_entry& t = tables::quick_ln_table[a.j];
   const dd::pair z = quick_z_of(a.m, t.r);
