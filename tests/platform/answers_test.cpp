@@ -6,35 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "answers_from_text.h"
 #include "platform/answers.h"
 
 namespace {
 
 using platform::word_status;
-
-// The answers taken from a file that holds `text`, as a run takes them from
-// standard input.
-class answers_file {
- public:
-  explicit answers_file(const std::string& text) : path_(testing::TempDir() + "answers-test-input") {
-    if (std::FILE* w = std::fopen(path_.c_str(), "wb")) {
-      EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), w), text.size());
-      std::fclose(w);
-    }
-    file_ = std::fopen(path_.c_str(), "rb");
-    EXPECT_NE(file_, nullptr);
-    platform::answers_from(file_);
-  }
-  ~answers_file() {
-    platform::answers_from(nullptr);
-    if (file_ != nullptr) std::fclose(file_);
-    std::remove(path_.c_str());
-  }
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
-};
 
 struct word {
   std::string text;
@@ -48,7 +25,7 @@ struct word_case {
 };
 
 void expect_words(const word_case& c) {
-  answers_file in(c.input);
+  answers_from_text in(c.input, "answers-test-input");
   for (std::size_t i = 0; i < c.words.size(); ++i) {
     char buf[260];
     const word_status got = platform::read_word(buf, sizeof buf);
@@ -98,7 +75,7 @@ TEST(ReadWord, Cases) {
 // The answer after a quoted name starts right after the closing quote, also
 // when it is a number.
 TEST(ReadWord, NumberRightAfterTheClosingQuote) {
-  answers_file in("\"a b\"7 \"c\"\n");
+  answers_from_text in("\"a b\"7 \"c\"\n", "answers-test-input");
   char buf[260];
   ASSERT_EQ(platform::read_word(buf, sizeof buf), word_status::ok);
   EXPECT_EQ(std::string(buf), "a b");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/reference.h"
+#include "answers_from_text.h"
 #include "platform/answers.h"
 #include "platform/ieee_math.h"
 #include "platform/invalid_result.h"
@@ -577,30 +578,6 @@ TEST(IntlogSearch, AgreesOnALongZigzagTable) {
 // ---------------------------------------------------------------------------
 // The dialogue, with standard input taken from a file.
 
-// The answers taken from a file that holds `text`, as a run takes them from
-// standard input.
-class stdin_from {
- public:
-  explicit stdin_from(const std::string& text) : path_(testing::TempDir() + "intlog-test-answers") {
-    if (std::FILE* w = std::fopen(path_.c_str(), "wb")) {
-      EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), w), text.size());
-      std::fclose(w);
-    }
-    file_ = std::fopen(path_.c_str(), "rb");
-    EXPECT_NE(file_, nullptr);
-    platform::answers_from(file_);
-  }
-  ~stdin_from() {
-    platform::answers_from(nullptr);
-    if (file_ != nullptr) std::fclose(file_);
-    std::remove(path_.c_str());
-  }
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
-};
-
 func_table response, excitation;
 
 void load_both() {
@@ -622,7 +599,7 @@ std::string run_dialogue() {
 
 TEST(ResamplingDialogue, AnswersInOneStream) {
   const std::string question = "\n Apply logarithmic interpolation? \n 1=yes  2=no  \n";
-  stdin_from in("1 100\n2\n1 zz\n");
+  answers_from_text in("1 100\n2\n1 zz\n", "intlog-test-answers");
 
   load_both();
   bandwidth = 0;
