@@ -3,6 +3,7 @@
 // when the rounding test can tell (true), else false.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "double_double.h"
@@ -57,6 +58,14 @@ inline dd::pair quick_z_of(double m, double r) {
   return {mh * r - 1.0, (m - mh) * r};
 }
 
+// 1 - 2^-10 <= x < 1 + 2^-9 (x positive): one unsigned comparison of the
+// bits, which order positive doubles as their values.
+inline bool next_to_1(double x) {
+  constexpr std::uint64_t low = 0x3FEFF80000000000u;   // 1 - 2^-10
+  constexpr std::uint64_t high = 0x3FF0080000000000u;  // 1 + 2^-9
+  return std::bit_cast<std::uint64_t>(x) - low < high - low;
+}
+
 // Quick phase: e ln2.hi + ln(1/r).hi is exact (both on the grid of 2^-42,
 // below 2^10), then summed exactly with z.hi (smaller in exponent, or the
 // first sum is 0), the rest in one double. |lo| < 2^-9 |hi|, as the rounding
@@ -65,31 +74,35 @@ inline bool quick_ln(double x, double& out) {
   // Next to 1 (j = 0 or 256, e = 0) the general path reduces to this, bit for
   // bit; taken first, it skips the table and the exact sums (ratios of close
   // values are common arguments).
-  const double z1 = x - 1.0;  // exact there
-  if (z1 >= -0x1p-10 && z1 < 0x1p-9) return round_checked({z1, tail(ln_coef, z1)}, quick_ln_near1_bound, out);
+  if (next_to_1(x)) [[unlikely]] {
+    const double z1 = x - 1.0;  // exact there
+    return round_checked({z1, tail(ln_coef, z1)}, quick_ln_near1_bound, out);
+  }
   const reduced a = reduce_normal(x);
   const tables::quick_log_entry& t = tables::quick_ln_table[a.j];
   const dd::pair z = quick_z_of(a.m, t.r);
   const double de = static_cast<double>(a.e);
   const dd::pair s = dd::fast_two_sum(de * tables::ln2.hi + t.neg_log.hi, z.hi);
-  const double lo = ((de * tables::ln2.lo + t.neg_log.lo) + s.lo) + (z.lo + tail(ln_coef, z.hi + z.lo));
+  const double lo = (((de * tables::ln2.lo + t.neg_log.lo) + s.lo) + z.lo) + tail(ln_coef, z.hi + z.lo);
   return round_within({s.hi, lo}, quick_abs_bound, out);
 }
 
 // The same in base 10; z.hi log10(e) is split in z.hi times 8 bits (exact)
 // and the rest.
 inline bool quick_lg(double x, double& out) {
-  const double z1 = x - 1.0;  // next to 1, as in quick_ln
-  if (z1 >= -0x1p-10 && z1 < 0x1p-9)
+  if (next_to_1(x)) [[unlikely]] {
+    const double z1 = x - 1.0;  // exact there
     return round_checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
                          quick_near1_bound, out);
+  }
   const reduced a = reduce_normal(x);
   const tables::quick_log_entry& t = tables::quick_lg_table[a.j];
   const dd::pair z = quick_z_of(a.m, t.r);
   const double de = static_cast<double>(a.e);
   const dd::pair s = dd::fast_two_sum(de * tables::log10_2.hi + t.neg_log.hi, z.hi * tables::log10e_short.hi);
-  const double lo = ((de * tables::log10_2.lo + t.neg_log.lo) + s.lo) +
-                    ((z.hi * tables::log10e_short.lo + z.lo * tables::log10e.hi) + tail(lg_coef, z.hi + z.lo));
+  const double lo = (((de * tables::log10_2.lo + t.neg_log.lo) + s.lo) +
+                     (z.hi * tables::log10e_short.lo + z.lo * tables::log10e.hi)) +
+                    tail(lg_coef, z.hi + z.lo);
   return round_within({s.hi, lo}, quick_abs_bound, out);
 }
 

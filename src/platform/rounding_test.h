@@ -11,12 +11,14 @@ namespace platform::fast {
 
 // The same with an absolute error bound err (which must also cover the
 // rounding of lo +- err).
-// The answer is hi + lo rounded, which lies between the two ends: it does
-// not wait for the test, whose branch the processor predicts.
+// When the two ends agree, hi + lo rounded (which lies between them) is that
+// same double: the answer is one end, one addition fewer than rounding
+// hi + lo apart, and the quick phases are bound by the number of additions
+// and products, not by their chain.
 inline bool round_within(dd::pair v, double err, double& out) {
   const double a = v.hi + (v.lo + err);
   const double b = v.hi + (v.lo - err);
-  out = v.hi + v.lo;
+  out = a;
   return a == b;
 }
 
