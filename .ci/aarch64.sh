@@ -7,15 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 stage_start=$SECONDS
-need=()
-for pkg in cmake ninja-build libgtest-dev g++-aarch64-linux-gnu qemu-user; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if ((${#need[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+source .ci/install_missing.sh
+install_missing cmake ninja-build libgtest-dev g++-aarch64-linux-gnu qemu-user
 echo "== aarch64: installs took $((SECONDS - stage_start)) s"
 
 build_start=$SECONDS

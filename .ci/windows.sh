@@ -7,15 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 stage_start=$SECONDS
-need=()
-for pkg in cmake ninja-build libgtest-dev g++-mingw-w64-x86-64 wine wine64; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if ((${#need[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+source .ci/install_missing.sh
+install_missing cmake ninja-build libgtest-dev g++-mingw-w64-x86-64 wine wine64
 echo "== windows: installs took $((SECONDS - stage_start)) s"
 
 # Wine prints nothing of its own, and keeps its prefix (about 700 MB, made on
