@@ -23,11 +23,9 @@ double bandwidth = 0.0;
 namespace {
 
 // Work arrays, static and of fixed size. A grid is refused unless its last
-// index nn is below max_points, and a slope is kept for each of the at most
-// max_points - 1 segments, so no index reaches past max_points - 1.
+// index nn is below max_points, so no index reaches past max_points - 1.
 double grid_freq[max_points];
 double grid_amp[max_points];
-double seg_slope[max_points];
 // Grid points 1 to grid_written may hold values from an earlier call; the
 // ones after it are still zero.
 std::int32_t grid_written = 0;
@@ -99,6 +97,59 @@ class first_match {
   double previous_ = -std::numeric_limits<double>::infinity();
 };
 
+// The power law of segment k, from point k to point k + 1: its slope
+// (ln a[k+1] - ln a[k]) / (ln f[k+1] - ln f[k]), each logarithm on its own and
+// the differences afterwards, and the base-10 logarithms of its first point.
+// A slope is taken only for a segment that a grid point falls in, when the
+// first one does (a segment no grid point falls in has no say in the result),
+// and the logarithms of a segment's far end serve as the near end of the
+// next one: a grid about as fine as the table takes each point's logarithms
+// once.
+class segment_law {
+ public:
+  segment_law(const double* f, const double* a) : f_(f), a_(a) {}
+
+  // 10 to the power (slope (lg x - lg f[k]) + lg a[k]).
+  double at(std::int32_t k, double x) {
+    if (k != seg_) enter(k);
+    const double lx = platform::lg(x);
+    const double d = platform::sub(lx, lf_);
+    const double s = platform::mul(slope_, d);
+    const double e = platform::add(s, la_);
+    return platform::pow10(e);
+  }
+
+ private:
+  void enter(std::int32_t k) {
+    double ln_a0;
+    double ln_f0;
+    if (seg_ >= 0 && k == seg_ + 1) {
+      ln_a0 = ln_a1_;
+      ln_f0 = ln_f1_;
+    } else {
+      ln_a0 = platform::ln(a_[k]);
+      ln_f0 = platform::ln(f_[k]);
+    }
+    ln_a1_ = platform::ln(a_[k + 1]);
+    ln_f1_ = platform::ln(f_[k + 1]);
+    const double da = platform::sub(ln_a1_, ln_a0);
+    const double df = platform::sub(ln_f1_, ln_f0);
+    slope_ = platform::div(da, df);
+    lf_ = platform::lg(f_[k]);
+    la_ = platform::lg(a_[k]);
+    seg_ = k;
+  }
+
+  const double* f_;
+  const double* a_;
+  std::int32_t seg_ = -1;
+  double slope_ = 0;
+  double lf_ = 0;  // lg f[k]
+  double la_ = 0;  // lg a[k]
+  double ln_a1_ = 0;  // ln a[k + 1]
+  double ln_f1_ = 0;  // ln f[k + 1]
+};
+
 // The grid's last index nn for the quotient q: the integer part of q,
 // truncated toward zero, plus 1; a quotient that is no number (a step of 0)
 // counts as 0. Prints the " fz=  fa=  nt=" trace line when nn is a 32-bit
@@ -159,7 +210,7 @@ void intlog(double* f, double* a, std::int32_t& last) {
   // Only what this call reads is cleared: grid points 1 to nn, the ones a
   // grid frequency may leave untouched, and of those only the ones an
   // earlier call may have written (the rest are still zero, and their pages
-  // untouched). Every slope it reads is computed below.
+  // untouched).
   const std::int32_t stale = nn < grid_written ? nn : grid_written;
   if (stale >= 1) {
     std::memset(grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
@@ -167,31 +218,13 @@ void intlog(double* f, double* a, std::int32_t& last) {
   }
   if (nn > grid_written) grid_written = nn;
 
-  // A segment's far end is the next segment's near end: each point's
-  // logarithms are taken once and carried over (the same values, half the calls).
-  double la0 = L > 0 ? platform::ln(a[0]) : 0.0;
-  double lf0 = L > 0 ? platform::ln(f[0]) : 0.0;
-  for (std::int32_t k = 0; k < L; ++k) {
-    const double la1 = platform::ln(a[k + 1]);
-    const double lf1 = platform::ln(f[k + 1]);
-    const double da = platform::sub(la1, la0);
-    const double df = platform::sub(lf1, lf0);
-    seg_slope[k] = platform::div(da, df);
-    la0 = la1;
-    lf0 = lf1;
-  }
-
   grid_amp[0] = a[0];
   grid_freq[0] = f[0];
 
   if (L > 0) {
     first_match match(build_first_reach(f, L), L);
     const double f0 = f[0];
-    // The logarithms of a segment's first point, taken once for all the grid
-    // points that fall in it (the same values, computed fewer times).
-    std::int32_t seg = -1;
-    double lf = 0;
-    double la = 0;
+    segment_law law(f, a);
     for (std::int32_t i = 0; i <= nn; ++i) {
       // Each grid frequency afresh from its index: adding the step over and
       // over would drift.
@@ -200,22 +233,9 @@ void intlog(double* f, double* a, std::int32_t& last) {
       if (x < f0 || std::isnan(x)) continue;
       const std::int32_t j = match(x);
       if (j == 0) continue;
-      if (x < f[j]) {
-        if (seg != j - 1) {
-          seg = j - 1;
-          lf = platform::lg(f[seg]);
-          la = platform::lg(a[seg]);
-        }
-        const double lx = platform::lg(x);
-        const double d = platform::sub(lx, lf);
-        const double s = platform::mul(seg_slope[j - 1], d);
-        const double e = platform::add(s, la);
-        grid_freq[i] = x;
-        grid_amp[i] = platform::pow10(e);
-      } else {  // x == f[j]: the input point's own amplitude, untouched
-        grid_freq[i] = x;
-        grid_amp[i] = a[j];
-      }
+      grid_freq[i] = x;
+      // x == f[j]: the input point's own amplitude, untouched.
+      grid_amp[i] = x < f[j] ? law.at(j - 1, x) : a[j];
     }
   }
 
