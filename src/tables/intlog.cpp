@@ -189,6 +189,108 @@ bool grid_last_index(double q, double fz, double fa, std::int32_t& nn) {
   return true;
 }
 
+// Grid point i in turn, i = 0, 1, ...: its frequency x = i bandwidth + fa
+// (afresh from its index: adding the step over and over would drift) and its
+// amplitude, or false when it is left untouched. j is the input point it
+// matched, or 0.
+class grid_walk {
+ public:
+  grid_walk(const double* f, const double* a, std::int32_t last, const double* reach)
+      : f_(f), a_(a), fa_(f[0]), match_(reach, last), law_(f, a) {}
+
+  bool at(std::int32_t i, double& x, double& amp, std::int32_t& j) {
+    const double step = static_cast<double>(i) * bandwidth;
+    x = step + fa_;
+    j = 0;
+    if (x < fa_ || std::isnan(x)) return false;
+    j = match_(x);
+    if (j == 0) return false;
+    // x == f[j]: the input point's own amplitude, untouched.
+    amp = x < f_[j] ? law_.at(j - 1, x) : a_[j];
+    return true;
+  }
+
+ private:
+  const double* f_;
+  const double* a_;
+  const double fa_;
+  first_match match_;
+  segment_law law_;
+};
+
+// Any table, any step: the grid is built in the work arrays, then copied
+// over the table. Only what this call reads is cleared: grid points 1 to nn,
+// the ones a grid frequency may leave untouched, and of those only the ones
+// an earlier call may have written (the rest are still zero, and their pages
+// untouched).
+void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const double* reach) {
+  const std::int32_t stale = nn < grid_written ? nn : grid_written;
+  if (stale >= 1) {
+    std::memset(grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
+    std::memset(grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
+  }
+  if (nn > grid_written) grid_written = nn;
+  grid_amp[0] = a[0];
+  grid_freq[0] = f[0];
+  if (L > 0) {
+    grid_walk walk(f, a, L, reach);
+    for (std::int32_t i = 0; i <= nn; ++i) {
+      double x = 0;
+      double amp = 0;
+      std::int32_t j = 0;
+      if (walk.at(i, x, amp, j)) {
+        grid_freq[i] = x;
+        grid_amp[i] = amp;
+      }
+    }
+  }
+  for (std::int32_t k = 0; k <= nn; ++k) {
+    f[k] = grid_freq[k];
+    a[k] = grid_amp[k];
+  }
+}
+
+// A table whose frequencies after the first never decrease (no NaN), a
+// finite first frequency and a positive finite step: the grid frequencies
+// rise with i, and so do the input points they read. Once grid point i has
+// matched input point j, no later grid point reads an input point below j
+// (a segment's logarithms are kept while grid points fall in it), and once a
+// grid point lies above the table none reads anything. So grid point i goes
+// straight into the table at index i while i < j, or when it matched
+// nothing; from the first grid point that would overwrite an input point
+// still to be read (a grid finer than the table there), the rest goes
+// through the work arrays. A grid no finer than its table never touches
+// them.
+void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn) {
+  grid_walk walk(f, a, L, f + 1);
+  double* to_f = f;
+  double* to_a = a;
+  std::int32_t deferred = nn + 1;  // the first grid point put in the work arrays
+  for (std::int32_t i = 0; i <= nn; ++i) {
+    double x = 0;
+    double amp = 0;
+    std::int32_t j = 0;
+    const bool touched = walk.at(i, x, amp, j);
+    if (to_f == f && j != 0 && i >= j) {
+      to_f = grid_freq;
+      to_a = grid_amp;
+      deferred = i;  // at least 1: j is
+      if (nn > grid_written) grid_written = nn;
+    }
+    if (touched) {
+      to_f[i] = x;
+      to_a[i] = amp;
+    } else if (i > 0) {  // grid point 0 untouched keeps f[0] and a[0]
+      to_f[i] = 0;
+      to_a[i] = 0;
+    }
+  }
+  for (std::int32_t k = deferred; k <= nn; ++k) {
+    f[k] = grid_freq[k];
+    a[k] = grid_amp[k];
+  }
+}
+
 }  // namespace
 
 void intlog(double* f, double* a, std::int32_t& last) {
@@ -207,41 +309,15 @@ void intlog(double* f, double* a, std::int32_t& last) {
   std::int32_t nn = 0;
   if (!grid_last_index(q, fz, fa, nn)) return;
 
-  // Only what this call reads is cleared: grid points 1 to nn, the ones a
-  // grid frequency may leave untouched, and of those only the ones an
-  // earlier call may have written (the rest are still zero, and their pages
-  // untouched).
-  const std::int32_t stale = nn < grid_written ? nn : grid_written;
-  if (stale >= 1) {
-    std::memset(grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
-    std::memset(grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
-  }
-  if (nn > grid_written) grid_written = nn;
-
-  grid_amp[0] = a[0];
-  grid_freq[0] = f[0];
-
-  if (L > 0) {
-    first_match match(build_first_reach(f, L), L);
-    const double f0 = f[0];
-    segment_law law(f, a);
-    for (std::int32_t i = 0; i <= nn; ++i) {
-      // Each grid frequency afresh from its index: adding the step over and
-      // over would drift.
-      const double step = static_cast<double>(i) * bandwidth;
-      const double x = step + fa;
-      if (x < f0 || std::isnan(x)) continue;
-      const std::int32_t j = match(x);
-      if (j == 0) continue;
-      grid_freq[i] = x;
-      // x == f[j]: the input point's own amplitude, untouched.
-      grid_amp[i] = x < f[j] ? law.at(j - 1, x) : a[j];
+  if (L > 0 && bandwidth > 0 && bandwidth < std::numeric_limits<double>::infinity() && std::isfinite(fa)) {
+    const double* reach = build_first_reach(f, L);
+    if (reach == f + 1) {
+      resample_ascending(f, a, L, nn);
+    } else {
+      resample_any(f, a, L, nn, reach);
     }
-  }
-
-  for (std::int32_t k = 0; k <= nn; ++k) {
-    f[k] = grid_freq[k];
-    a[k] = grid_amp[k];
+  } else {
+    resample_any(f, a, L, nn, L > 0 ? build_first_reach(f, L) : nullptr);
   }
   last = nn;
   platform::text_line().text("\n nn=").integer(nn).text(" ").say();

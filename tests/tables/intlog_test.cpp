@@ -575,6 +575,37 @@ TEST(IntlogSearch, AgreesOnALongZigzagTable) {
   }
 }
 
+// Ascending tables are resampled in place while the grid is no finer than
+// the table, then through the work arrays: a table dense, then sparse, then
+// dense again switches over in its middle; the grid runs past its end. Each
+// run leaves the work arrays differently filled for the next one, which
+// must not see them.
+TEST(IntlogSearch, AscendingTablesInPlaceThenThroughTheWorkArrays) {
+  std::vector<double> f, a;
+  double v = 1;
+  for (int k = 0; k < 400; ++k) {
+    f.push_back(v);
+    a.push_back(1 + (k % 5) * 0.25);
+    v += k < 150 ? 0.1 : k < 300 ? 2.0 : 0.05;
+  }
+  const std::vector<double> zigzag = {5, 9, 7, 12, 11, 30};
+  for (double step : {0.5, 0.3, 3.0, 0.04, 1.0, 0.1}) {
+    SCOPED_TRACE(step);
+    for (const std::vector<double>* table_f : {static_cast<const std::vector<double>*>(&f), &zigzag}) {
+      const std::vector<double> table_a(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(table_f->size()));
+      const reference_result want = reference_intlog(*table_f, table_a, step, 1e8);
+      ASSERT_FALSE(want.too_costly);
+      load(*table_f, table_a);
+      run_intlog(step);
+      ASSERT_EQ(table.last, want.last);
+      for (std::size_t k = 0; k < want.f.size(); ++k) {
+        ASSERT_EQ(bits_of(table.freq[k]), bits_of(want.f[k])) << k;
+        ASSERT_EQ(bits_of(table.amp[k]), bits_of(want.a[k])) << k;
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The dialogue, with standard input taken from a file.
 
