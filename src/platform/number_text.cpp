@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/leading_digits.h"
+#include "platform/quick_exp_text.h"
 
 namespace platform {
 
@@ -117,17 +118,6 @@ char* put_digits(char* p, const kept& k, int from, int n) {
   return p;
 }
 
-// pad for the short exponent form: up to 16 blanks go in one fixed-size
-// store (every conversion has number_text_max bytes of room at out).
-inline char* pad_short(char* out, int width, int len) {
-  if (width > max_width) width = max_width;
-  if (width <= len) return out;
-  const int blanks = width - len;
-  std::memset(out, ' ', 16);
-  if (blanks > 16) std::memset(out + 16, ' ', static_cast<std::size_t>(blanks - 16));
-  return out + blanks;
-}
-
 // The exponent's sign and three digits.
 inline char* put_exponent(char* p, int x) {
   *p++ = 'e';
@@ -178,85 +168,6 @@ char* lay_out_fixed(char* out, int width, const kept& k, int decimals) {
     p = put_digits(p, k, k.x + 1, decimals);
   }
   return p;
-}
-
-constexpr std::uint64_t power_of_ten(int n) {
-  std::uint64_t p = 1;
-  for (; n > 0; --n) p *= 10;
-  return p;
-}
-
-// The exponent's three digits for each magnitude a double's decimal exponent
-// can have (at most 324, one more after a carry), as the low three bytes of a
-// little-endian word: one load instead of three divisions per line.
-struct exponent_digits_table {
-  std::uint32_t at[400];
-};
-constexpr exponent_digits_table make_exponent_digits() {
-  exponent_digits_table t{};
-  for (std::uint32_t u = 0; u < 400; ++u) {
-    t.at[u] = ('0' + u / 100) | (('0' + u / 10 % 10) << 8) | (('0' + u % 10) << 16);
-  }
-  return t;
-}
-constexpr exponent_digits_table exponent_digits = make_exponent_digits();
-
-// "%W.Pe" of a nonzero normal value for a precision of at most 7, straight
-// from the 17-digit reduction as an integer: its Precision + 1 leading digits,
-// rounded half up on the first dropped one (the remainder against half the
-// divisor), with no 17-character text in between. The divisor is a constant,
-// so the division is a multiplication. Nullptr, nothing written, for what
-// the general path handles: zero, subnormals, infinities, NaNs and the rare
-// value that needs the long expansion.
-template <int Precision>
-char* put_exp_short(char* out, double v, int width) {
-  constexpr int kept_digits = Precision + 1;
-  static_assert(kept_digits <= 8);
-  constexpr std::uint64_t divisor = power_of_ten(17 - kept_digits);
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  const bool negative = (bits & sign_bit) != 0;
-  bits &= ~sign_bit;
-  double a;
-  std::memcpy(&a, &bits, sizeof a);
-  std::uint64_t d;
-  int x;
-  if (!leading17(a, d, x)) return nullptr;
-  std::uint64_t q = d / divisor;
-  if (d - q * divisor >= divisor / 2) {
-    ++q;
-    if (q == power_of_ten(kept_digits)) {
-      q = power_of_ten(kept_digits - 1);
-      ++x;
-    }
-  }
-  char* p = pad_short(out, width, (negative ? 1 : 0) + 1 + (Precision > 0 ? 1 + Precision : 0) + 5);
-  if (negative) *p++ = '-';
-  if constexpr (std::endian::native == std::endian::little && Precision > 0 && Precision <= 6) {
-    // The digits, the point after the first, and the exponent, each as one
-    // word in one store; the bytes past the text are scratch within the room.
-    const std::uint64_t word = eight_digits_word(static_cast<std::uint32_t>(q));
-    const std::uint64_t first = (word >> (8 * (8 - kept_digits))) & 0xFF;
-    const std::uint64_t rest = word >> (8 * (9 - kept_digits));
-    const std::uint64_t text = first | (std::uint64_t{'.'} << 8) | (rest << 16);
-    std::memcpy(p, &text, 8);
-    p += kept_digits + 1;
-    const unsigned u = static_cast<unsigned>(x < 0 ? -x : x);
-    const std::uint64_t sign = x < 0 ? '-' : '+';
-    const std::uint64_t exponent = std::uint64_t{'e'} | (sign << 8) | (std::uint64_t{exponent_digits.at[u]} << 16);
-    std::memcpy(p, &exponent, 8);
-    return p + 5;
-  } else {
-    char digits[8];  // q in the last kept_digits places
-    put8(digits, static_cast<std::uint32_t>(q));
-    *p++ = digits[8 - kept_digits];
-    if constexpr (Precision > 0) {
-      *p++ = '.';
-      std::memcpy(p, digits + 9 - kept_digits, Precision);
-      p += Precision;
-    }
-    return put_exponent(p, x);
-  }
 }
 
 int nonnegative(int v) { return v < 0 ? 0 : v; }
@@ -322,12 +233,12 @@ digits17 reduce17(double v) {
 
 char* put_exp(char* out, double v, int width, int precision) {
   precision = precision_within(precision);
-  // The precisions files use; the rest, and what the short path leaves, go
+  // The precisions files use; the rest, and what the quick path leaves, go
   // through the 17-character reduction.
   char* end = nullptr;
   switch (precision) {
-    case 4: end = put_exp_short<4>(out, v, width); break;
-    case 5: end = put_exp_short<5>(out, v, width); break;
+    case 4: end = put_exp_quick<4>(out, v, width); break;
+    case 5: end = put_exp_quick<5>(out, v, width); break;
     default: break;
   }
   if (end != nullptr) return end;

@@ -1,5 +1,6 @@
 #include "platform/invalid_result.h"
 #include "platform/number_text.h"
+#include "platform/quick_exp_text.h"
 #include "product/match_search.h"
 #include "product/product.h"
 
@@ -10,12 +11,13 @@ constexpr double amplitude_floor = 1e-50;
 
 double magnitude(double v) { return v < 0 ? -v : v; }
 
-// One product line, "%14.5e %14.4e \n".
+// One product line, "%14.5e %14.4e \n", formatted straight into the file's
+// buffer.
 void write_line(platform::text_writer& out, double fe, double p) {
   char* start = out.reserve(2 * platform::number_text_max);
-  char* end = platform::put_exp(start, fe, 14, 5);
+  char* end = platform::put_exp_inline<5>(start, fe, 14);
   *end++ = ' ';
-  end = platform::put_exp(end, p, 14, 4);
+  end = platform::put_exp_inline<4>(end, p, 14);
   *end++ = ' ';
   *end++ = '\n';
   out.commit(static_cast<std::size_t>(end - start));

@@ -8,6 +8,7 @@
 #include "platform/ieee_math.h"
 #include "platform/invalid_result.h"
 #include "platform/number_text.h"
+#include "platform/quick_exp_text.h"
 #include "product/product.h"
 
 namespace {
@@ -23,10 +24,10 @@ void put_point(platform::text_writer& out, double f, double a) {
   char* const start = out.reserve(line_room);
   char* p = start;
   *p++ = ' ';
-  p = platform::put_exp(p, f, 8, 4);
+  p = platform::put_exp_inline<4>(p, f, 8);
   *p++ = ' ';
   *p++ = ' ';
-  p = platform::put_exp(p, a, 8, 4);
+  p = platform::put_exp_inline<4>(p, a, 8);
   *p++ = ' ';
   *p++ = '\n';
   const auto n = static_cast<std::size_t>(p - start);

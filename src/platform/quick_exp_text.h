@@ -1,0 +1,158 @@
+// The exponent form "%W.Pe" of a normal double for the small precisions the
+// files use, inline for the line writers: the kept digits come straight from
+// one product with a 128-bit power of five, without the 17 leading digits in
+// between.
+//
+// The 17-digit reduction and the conversion's own half up make one rule: with
+// T the exact value scaled to n = P + 1 integer digits and F its fraction,
+// the 17th digit lies at 10^-(17 - n), and half up there reaches the half of
+// the last kept digit exactly when F >= 1/2 - h, h = 5 10^-(18 - n). So the
+// kept digits round up when F >= 1/2 - h: one comparison. The product knows F
+// to within 2^-63; a fraction that close below the threshold (an exact tie at
+// the 18th digit), a zero, a subnormal, an infinity and a NaN are left to the
+// exact path: the function then returns nullptr and writes
+// nothing.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/leading_digits.h"
+#include "platform/number_text.h"
+#include "platform/powers_of_five.h"
+#include "platform/wide_product.h"
+
+namespace platform {
+
+namespace quick_exp {
+
+constexpr std::uint64_t power_of_ten(int n) {
+  std::uint64_t p = 1;
+  for (; n > 0; --n) p *= 10;
+  return p;
+}
+
+// 10^k for k in -307..308 (the decimal exponents one above a normal double's
+// binary one), near enough: exact up to 10^22, then within a few units in the
+// last place. A value between an entry and the true power gets a decimal
+// exponent one off, its digits then fall outside n digits, and the exact
+// path takes it.
+inline constexpr int decade_min = -307;
+inline constexpr int decade_max = 308;
+struct decade_table {
+  double at[decade_max - decade_min + 1];
+};
+constexpr decade_table make_decades() {
+  decade_table t{};
+  t.at[-decade_min] = 1;
+  for (int k = 1; k <= decade_max; ++k) t.at[k - decade_min] = t.at[k - 1 - decade_min] * 10;
+  for (int k = 1; k <= -decade_min; ++k) t.at[-k - decade_min] = 1 / t.at[k - decade_min];
+  return t;
+}
+inline constexpr decade_table decades = make_decades();
+
+// "e+000" .. "e+309" and "e-001" .. "e-309" as the low five bytes of a
+// little-endian word, for x = -309..309.
+inline constexpr int exponent_limit = 309;
+struct exponent_text_table {
+  std::uint64_t at[2 * exponent_limit + 1];
+};
+constexpr exponent_text_table make_exponent_texts() {
+  exponent_text_table t{};
+  for (int x = -exponent_limit; x <= exponent_limit; ++x) {
+    const auto u = static_cast<std::uint64_t>(x < 0 ? -x : x);
+    const std::uint64_t sign = x < 0 ? '-' : '+';
+    t.at[x + exponent_limit] = std::uint64_t{'e'} | (sign << 8) | ((u / 100 + '0') << 16) |
+                               ((u / 10 % 10 + '0') << 24) | ((u % 10 + '0') << 32);
+  }
+  return t;
+}
+inline constexpr exponent_text_table exponent_texts = make_exponent_texts();
+
+}  // namespace quick_exp
+
+// "%W.Pe" of v at out for Precision 1..6 and width at most 40, or nullptr,
+// nothing written, for what the exact path takes. Writes up to 40 bytes past
+// out as scratch (the conversions have number_text_max bytes of room).
+template <int Precision>
+inline char* put_exp_quick(char* out, double v, int width) {
+  static_assert(Precision >= 1 && Precision <= 6);
+  using namespace quick_exp;
+  if constexpr (std::endian::native != std::endian::little) {
+    return nullptr;
+  } else {
+    constexpr int n = Precision + 1;
+    constexpr std::uint64_t smallest = power_of_ten(n - 1);
+    constexpr std::uint64_t beyond = power_of_ten(n);
+    // The threshold 1/2 - h in units of 2^-64, rounded down (2^64 h is
+    // 2^64 / (2 10^(17 - n)), never an integer).
+    constexpr std::uint64_t up_from = (std::uint64_t{1} << 63) - (~std::uint64_t{0} / (2 * power_of_ten(17 - n)) + 1);
+    // How far below the true fraction the computed one may lie, in units of
+    // 2^-64: under one unit from the bits below it, under one from the power
+    // of five's truncated tail.
+    constexpr std::uint64_t doubt = 2;
+
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (static_cast<unsigned>(biased - 1) >= 0x7FEu) return nullptr;
+    const int negative = static_cast<int>(bits >> 63);
+    const double a = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+    // a = wn 2^(b - 63), wn in [2^63, 2^64), and a in [10^x0, 2 10^(x0 + 1)):
+    // the decimal exponent x is x0 or x0 + 1.
+    const std::uint64_t wn = (bits << 11) | (std::uint64_t{1} << 63);
+    const int b = biased - 1023;
+    const int x0 = (b * 78913) >> 18;  // floor(b log10 2): 78913 / 2^18 is log10 2 to within 2^-22
+    int x = x0 + (a >= decades.at[x0 + 1 - decade_min] ? 1 : 0);
+    // T = a 10^q, q = n - 1 - x, in [10^(n - 1), 10^n). With 5^q = (hi 2^64
+    // + lo + r) 2^e2, 0 <= r < 1, the 192-bit P = wn (hi 2^64 + lo) gives
+    // T = (P + wn r) 2^-(s + 64): below P's top word lie the fraction's first
+    // 64 bits and then fewer than 2^64 units of doubt.
+    const int q = n - 1 - x;
+    const power_of_five& f = power_of_five_at(q);
+    const u128 upper = wide_product(wn, f.hi);
+    const u128 lower = wide_product(wn, f.lo);
+    const std::uint64_t middle = upper.lo + lower.hi;
+    const std::uint64_t top = upper.hi + (middle < upper.lo ? 1 : 0);
+    const int shift = -(1 + f.e2 + b + q) - 64;  // s - 64, within 36..63
+    const std::uint64_t whole = top >> shift;
+    const std::uint64_t fraction = (top << (64 - shift)) | (middle >> shift);
+    if ((whole - smallest >= beyond - smallest) | (up_from - fraction < doubt)) return nullptr;
+    std::uint64_t d = whole + (fraction > up_from ? 1 : 0);
+    if (d == beyond) {  // a carry into a new leading digit
+      d = smallest;
+      ++x;
+    }
+
+    // Blanks, then a '-' that the first digit overwrites when the value is
+    // positive; the digits with the point after the first, and the exponent,
+    // each in one store (the bytes past the text are scratch).
+    constexpr int length = 1 + 1 + Precision + 5;
+    if (width > 40) width = 40;
+    int blanks = width - length - negative;
+    if (blanks < 0) blanks = 0;
+    std::memset(out, ' ', 16);
+    if (blanks > 16) std::memset(out + 16, ' ', static_cast<std::size_t>(blanks - 16));
+    char* at = out + blanks;
+    *at = '-';
+    at += negative;
+    const std::uint64_t word = eight_digits_word(static_cast<std::uint32_t>(d));
+    const std::uint64_t first = (word >> (8 * (8 - n))) & 0xFF;
+    const std::uint64_t rest = word >> (8 * (9 - n));
+    const std::uint64_t text = first | (std::uint64_t{'.'} << 8) | (rest << 16);
+    std::memcpy(at, &text, 8);
+    at += n + 1;
+    std::memcpy(at, &exponent_texts.at[x + exponent_limit], 8);
+    return at + 5;
+  }
+}
+
+// "%W.Pe" for the line writers: the quick path inline, the exact one out of
+// line for what it leaves.
+template <int Precision>
+inline char* put_exp_inline(char* out, double v, int width) {
+  char* end = put_exp_quick<Precision>(out, v, width);
+  return end != nullptr ? end : put_exp(out, v, width, Precision);
+}
+
+}  // namespace platform
