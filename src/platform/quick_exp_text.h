@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/leading_digits.h"
 #include "platform/number_text.h"
 #include "platform/powers_of_five.h"
 #include "platform/wide_product.h"
@@ -70,14 +69,53 @@ constexpr exponent_text_table make_exponent_texts() {
 }
 inline constexpr exponent_text_table exponent_texts = make_exponent_texts();
 
+// "00" .. "99", the first digit in the low byte.
+struct digit_pair_table {
+  std::uint16_t at[100];
+};
+constexpr digit_pair_table make_digit_pairs() {
+  digit_pair_table t{};
+  for (unsigned i = 0; i < 100; ++i) t.at[i] = static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
+  return t;
+}
+inline constexpr digit_pair_table digit_pairs = make_digit_pairs();
+
+// The kept digits' lead, those above the last four, with the point after
+// its first digit: "1." .. "9." for five digits, "1.0" .. "9.9" for six.
+// The entry one past the last (10 and 100) is the carry into a new leading
+// digit: "1." and "1.0", the four digits below it being 0.
+struct lead_table {
+  std::uint32_t at[101];
+};
+constexpr lead_table make_leads(int digits) {
+  lead_table t{};
+  for (std::uint32_t i = 0; i <= 100; ++i) {
+    const std::uint32_t v = digits == 1 ? (i == 10 ? 1 : i) : (i == 100 ? 10 : i);
+    t.at[i] = digits == 1 ? ('0' + v) | ('.' << 8) : ('0' + v / 10) | ('.' << 8) | (('0' + v % 10) << 16);
+  }
+  return t;
+}
+inline constexpr lead_table leads_of_one = make_leads(1);
+inline constexpr lead_table leads_of_two = make_leads(2);
+
+// The low word of (hi 2^64 + lo) >> s for 0 < s < 64: one double shift.
+inline std::uint64_t shift_right_pair(std::uint64_t hi, std::uint64_t lo, int s) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 wide;
+  return static_cast<std::uint64_t>(((static_cast<wide>(hi) << 64) | lo) >> (s & 63));
+#else
+  return (hi << (64 - s)) | (lo >> s);
+#endif
+}
+
 }  // namespace quick_exp
 
-// "%W.Pe" of v at out for Precision 1..6 and width at most 40, or nullptr,
+// "%W.Pe" of v at out for Precision 4 or 5 and width at most 40, or nullptr,
 // nothing written, for what the exact path takes. Writes up to 40 bytes past
 // out as scratch (the conversions have number_text_max bytes of room).
 template <int Precision>
 inline char* put_exp_quick(char* out, double v, int width) {
-  static_assert(Precision >= 1 && Precision <= 6);
+  static_assert(Precision == 4 || Precision == 5);
   using namespace quick_exp;
   if constexpr (std::endian::native != std::endian::little) {
     return nullptr;
@@ -116,13 +154,13 @@ inline char* put_exp_quick(char* out, double v, int width) {
     const std::uint64_t top = upper.hi + (middle < upper.lo ? 1 : 0);
     const int shift = -(1 + f.e2 + b + q) - 64;  // s - 64, within 36..63
     const std::uint64_t whole = top >> shift;
-    const std::uint64_t fraction = (top << (64 - shift)) | (middle >> shift);
+    const std::uint64_t fraction = shift_right_pair(top, middle, shift);
     if ((whole - smallest >= beyond - smallest) | (up_from - fraction < doubt)) return nullptr;
-    std::uint64_t d = whole + (fraction > up_from ? 1 : 0);
-    if (d == beyond) {  // a carry into a new leading digit
-      d = smallest;
-      ++x;
-    }
+    // Rounded, without a branch, as the side of the half is anybody's guess.
+    // A carry into a new leading digit (d = 10^n) is written as 10^(n - 1)
+    // by the lead table, with the exponent one up.
+    const auto d = static_cast<std::uint32_t>(whole + static_cast<std::uint64_t>(fraction > up_from));
+    x += static_cast<int>(d == beyond);
 
     // Blanks, then a '-' that the first digit overwrites when the value is
     // positive; the digits with the point after the first, and the exponent,
@@ -136,10 +174,16 @@ inline char* put_exp_quick(char* out, double v, int width) {
     char* at = out + blanks;
     *at = '-';
     at += negative;
-    const std::uint64_t word = eight_digits_word(static_cast<std::uint32_t>(d));
-    const std::uint64_t first = (word >> (8 * (8 - n))) & 0xFF;
-    const std::uint64_t rest = word >> (8 * (9 - n));
-    const std::uint64_t text = first | (std::uint64_t{'.'} << 8) | (rest << 16);
+    // The digits: the lead with the point, then two pairs (quotients by
+    // multiplications exact for d <= 10^6 and low < 10^4).
+    const std::uint32_t lead = static_cast<std::uint32_t>((std::uint64_t{d} * 3518437209u) >> 45);  // d / 10^4
+    const std::uint32_t low = d - lead * 10000;
+    const std::uint32_t hundreds = (low * 5243) >> 19;  // low / 100
+    const std::uint64_t pairs =
+        digit_pairs.at[hundreds] | (std::uint64_t{digit_pairs.at[low - hundreds * 100]} << 16);
+    constexpr int lead_length = Precision == 4 ? 2 : 3;
+    const std::uint64_t text =
+        (Precision == 4 ? leads_of_one : leads_of_two).at[lead] | (pairs << (8 * lead_length));
     std::memcpy(at, &text, 8);
     at += n + 1;
     std::memcpy(at, &exponent_texts.at[x + exponent_limit], 8);
