@@ -73,8 +73,35 @@ constexpr power_of_five_table make_powers() {
   return t;
 }
 
+constexpr power_of_five_table computed_powers = make_powers();
+
+// 10^k = 5^k 2^k rounded to 53 bits, to nearest and to even on a tie, from
+// the 128 leading bits of 5^k; the bits beyond them are nonzero exactly when
+// 5^k is inexact there (k < 0 or k > 55).
+constexpr decade_table make_decades(const power_of_five_table& p) {
+  decade_table t{};
+  for (int k = decade_min; k <= decade_max; ++k) {
+    const power_of_five& f = p.at[k - power_of_five_min];
+    std::uint64_t significand = f.hi >> 11;
+    const bool half = ((f.hi >> 10) & 1) != 0;
+    const bool beyond = (f.hi & 0x3FF) != 0 || f.lo != 0 || k < 0 || k > 55;
+    if (half && (beyond || (significand & 1) != 0)) ++significand;
+    // 10^k = significand 2^(e2 + k + 75), and a double's biased exponent is
+    // that power plus 52 + 1023.
+    auto biased = static_cast<std::uint64_t>(f.e2 + k + 75 + 52 + 1023);
+    if (significand == std::uint64_t{1} << 53) {
+      significand >>= 1;
+      ++biased;
+    }
+    const std::uint64_t bits = (biased << 52) | (significand & ((std::uint64_t{1} << 52) - 1));
+    t.at[k - decade_min] = bits << 1;
+  }
+  return t;
+}
+
 }  // namespace
 
-constinit const power_of_five_table powers_of_five = make_powers();
+constinit const power_of_five_table powers_of_five = computed_powers;
+constinit const decade_table decades = make_decades(computed_powers);
 
 }  // namespace platform

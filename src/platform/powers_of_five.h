@@ -22,6 +22,17 @@ struct power_of_five_table {
 };
 extern const power_of_five_table powers_of_five;
 
+// 10^k for k in decade_min..decade_max (those one above a normal double's
+// decimal exponent floor(b log10 2)), correctly rounded, as the doubles' bits
+// shifted left by one: compared with a value's bits without their sign, they
+// tell its decimal exponent.
+inline constexpr int decade_min = -307;
+inline constexpr int decade_max = 308;
+struct decade_table {
+  std::uint64_t at[decade_max - decade_min + 1];
+};
+extern const decade_table decades;
+
 // q in power_of_five_min..power_of_five_max.
 inline const power_of_five& power_of_five_at(int q) { return powers_of_five.at[q - power_of_five_min]; }
 

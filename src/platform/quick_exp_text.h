@@ -7,11 +7,12 @@
 // T the exact value scaled to n = P + 1 integer digits and F its fraction,
 // the 17th digit lies at 10^-(17 - n), and half up there reaches the half of
 // the last kept digit exactly when F >= 1/2 - h, h = 5 10^-(18 - n). So the
-// kept digits round up when F >= 1/2 - h: one comparison. The product knows F
-// to within 2^-63; a fraction that close below the threshold (an exact tie at
-// the 18th digit), a zero, a subnormal, an infinity and a NaN are left to the
-// exact path: the function then returns nullptr and writes
-// nothing.
+// kept digits round up when F >= 1/2 - h: one comparison. (F is never
+// exactly 1/2 - h: the value would have 18 significant digits ending in 95,
+// with a single factor 5, and no double has: its odd part would exceed 2^53.)
+// The product knows F to within 2^-63; a fraction that close below the
+// threshold, a zero, a subnormal, an infinity and a NaN are left to the exact
+// path: the function then returns nullptr and writes nothing.
 #pragma once
 
 #include <bit>
@@ -31,25 +32,6 @@ constexpr std::uint64_t power_of_ten(int n) {
   for (; n > 0; --n) p *= 10;
   return p;
 }
-
-// 10^k for k in -307..308 (the decimal exponents one above a normal double's
-// binary one), near enough: exact up to 10^22, then within a few units in the
-// last place. A value between an entry and the true power gets a decimal
-// exponent one off, its digits then fall outside n digits, and the exact
-// path takes it.
-inline constexpr int decade_min = -307;
-inline constexpr int decade_max = 308;
-struct decade_table {
-  double at[decade_max - decade_min + 1];
-};
-constexpr decade_table make_decades() {
-  decade_table t{};
-  t.at[-decade_min] = 1;
-  for (int k = 1; k <= decade_max; ++k) t.at[k - decade_min] = t.at[k - 1 - decade_min] * 10;
-  for (int k = 1; k <= -decade_min; ++k) t.at[-k - decade_min] = 1 / t.at[k - decade_min];
-  return t;
-}
-inline constexpr decade_table decades = make_decades();
 
 // "e+000" .. "e+309" and "e-001" .. "e-309" as the low five bytes of a
 // little-endian word, for x = -309..309.
@@ -132,35 +114,50 @@ inline char* put_exp_quick(char* out, double v, int width) {
     constexpr std::uint64_t doubt = 2;
 
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    if (static_cast<unsigned>(biased - 1) >= 0x7FEu) return nullptr;
+    const auto biased = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
+    if (static_cast<std::uint64_t>(biased - 1) >= 0x7FEu) return nullptr;
     const int negative = static_cast<int>(bits >> 63);
-    const double a = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
-    // a = wn 2^(b - 63), wn in [2^63, 2^64), and a in [10^x0, 2 10^(x0 + 1)):
-    // the decimal exponent x is x0 or x0 + 1.
+    // a = |v| = wn 2^(b - 63), wn in [2^63, 2^64), and a in [10^x0, 2
+    // 10^(x0 + 1)): the decimal exponent x is x0 or x0 + 1, the latter when
+    // a reaches 10^(x0 + 1) rounded to a double. That is one too high only
+    // when a is that rounded power and it lies below the true one (as the
+    // double 1e-7 does); T is then just below 10^(n - 1).
     const std::uint64_t wn = (bits << 11) | (std::uint64_t{1} << 63);
-    const int b = biased - 1023;
-    const int x0 = (b * 78913) >> 18;  // floor(b log10 2): 78913 / 2^18 is log10 2 to within 2^-22
-    int x = x0 + (a >= decades.at[x0 + 1 - decade_min] ? 1 : 0);
+    const std::int64_t b = biased - 1023;
+    const std::int64_t x0 = (b * 78913) >> 18;  // floor(b log10 2): 78913 / 2^18 is log10 2 to within 2^-22
+    std::int64_t x = x0 + static_cast<std::int64_t>((bits << 1) >= decades.at[x0 + 1 - decade_min]);
     // T = a 10^q, q = n - 1 - x, in [10^(n - 1), 10^n). With 5^q = (hi 2^64
     // + lo + r) 2^e2, 0 <= r < 1, the 192-bit P = wn (hi 2^64 + lo) gives
     // T = (P + wn r) 2^-(s + 64): below P's top word lie the fraction's first
     // 64 bits and then fewer than 2^64 units of doubt.
-    const int q = n - 1 - x;
-    const power_of_five& f = power_of_five_at(q);
+    const std::int64_t q = n - 1 - x;
+    const power_of_five& f = powers_of_five.at[q - power_of_five_min];
     const u128 upper = wide_product(wn, f.hi);
     const u128 lower = wide_product(wn, f.lo);
     const std::uint64_t middle = upper.lo + lower.hi;
     const std::uint64_t top = upper.hi + (middle < upper.lo ? 1 : 0);
-    const int shift = -(1 + f.e2 + b + q) - 64;  // s - 64, within 36..63
-    const std::uint64_t whole = top >> shift;
+    const int shift = static_cast<int>(-(1 + f.e2 + b + q) - 64);  // s - 64, within 36..63
     const std::uint64_t fraction = shift_right_pair(top, middle, shift);
-    if ((whole - smallest >= beyond - smallest) | (up_from - fraction < doubt)) return nullptr;
+    // The whole part (below 2^28) and the fraction's first 32 bits, all in
+    // the top word.
+    const std::uint64_t key = top >> (shift - 32);
+    const std::uint64_t whole = key >> 32;
+    // The whole part is 10^(n - 1) .. 10^n - 1, or one below 10^(n - 1): x
+    // one too high as above, or the product just below an exact power of
+    // ten. Either way the value then rounds to 10^(n - 1) when F >= (9 +
+    // (1/2 - h)) / 10, where 10 T, the scaling by the lower exponent,
+    // carries; carries_from is that threshold rounded up, and key_from the
+    // same to 32 bits, up. Any other whole part cannot come out; it would be
+    // left to the exact path.
+    constexpr std::uint64_t carries_from = 0 - (~up_from / 10);
+    constexpr std::uint64_t key_from = ((smallest - 1) << 32) | ((carries_from >> 32) + 1);
+    constexpr std::uint64_t key_beyond = beyond << 32;
+    if ((key - key_from >= key_beyond - key_from) | (up_from - fraction < doubt)) return nullptr;
     // Rounded, without a branch, as the side of the half is anybody's guess.
     // A carry into a new leading digit (d = 10^n) is written as 10^(n - 1)
     // by the lead table, with the exponent one up.
     const auto d = static_cast<std::uint32_t>(whole + static_cast<std::uint64_t>(fraction > up_from));
-    x += static_cast<int>(d == beyond);
+    x += static_cast<std::int64_t>(d == beyond);
 
     // Blanks, then a '-' that the first digit overwrites when the value is
     // positive; the digits with the point after the first, and the exponent,

@@ -1,0 +1,227 @@
+// The quick exponent form of the product and breakpoint lines, held against
+// the exact formatter (the big-integer reference that put_exp's exact path
+// is tested against, and put_exp itself): the same text wherever it decides,
+// nothing written where it leaves a value to the exact path, and a decision
+// for every normal value but a vanishing few.
+#include "platform/quick_exp_text.h"
+
+#include <gtest/gtest.h>
+
+#include "fuzz/reference.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/number_text.h"
+
+namespace {
+
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int sweep_scale = 10;
+#else
+constexpr int sweep_scale = 1;
+#endif
+
+using std::uint64_t;
+
+std::string hex(uint64_t b) {
+  char t[24];
+  std::snprintf(t, sizeof t, "0x%016llX", static_cast<unsigned long long>(b));
+  return t;
+}
+
+double parse(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+// The quick path with a precision chosen at run time.
+char* quick(int precision, char* out, double v, int width) {
+  return precision == 4 ? platform::put_exp_quick<4>(out, v, width) : platform::put_exp_quick<5>(out, v, width);
+}
+
+class checker {
+ public:
+  ~checker() { EXPECT_EQ(failures_, 0) << "mismatches among " << checked_ << " values"; }
+
+  // Both precisions, in the widths the files use and a few others.
+  void check(double v) {
+    for (int precision : {4, 5}) {
+      for (int width : {14, 8, 0, 13, 17, 40}) compare(v, precision, width);
+    }
+  }
+  void check_around(double v, int steps = 3) {
+    double lo = v, hi = v;
+    check(v);
+    for (int i = 0; i < steps; ++i) {
+      lo = std::nextafter(lo, -INFINITY);
+      hi = std::nextafter(hi, INFINITY);
+      check(lo);
+      check(hi);
+    }
+  }
+  int decided() const { return decided_; }
+  int left() const { return left_; }
+  int normal() const { return normal_; }
+
+ private:
+  void compare(double v, int precision, int width) {
+    ++checked_;
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    const std::string want = ref::exp_text(bits, width, precision);
+    // A heap block of exactly the room a conversion has, so that the
+    // sanitizer sees a store past it; filled so that a write is seen.
+    std::vector<char> buf(platform::number_text_max, '\x7F');
+    char* end = quick(precision, buf.data(), v, width);
+    if (std::isnormal(v)) ++normal_;
+    if (end == nullptr) {
+      ++left_;
+      if (std::count(buf.begin(), buf.end(), '\x7F') != static_cast<std::ptrdiff_t>(buf.size()))
+        fail(v, precision, width, "written although left", want);
+    } else {
+      ++decided_;
+      if (!std::isnormal(v)) fail(v, precision, width, "decided a value that is not normal", want);
+      const std::string got(buf.data(), end);
+      if (got != want) fail(v, precision, width, got, want);
+    }
+    std::vector<char> exact(platform::number_text_max);
+    const std::string got(exact.data(), platform::put_exp(exact.data(), v, width, precision));
+    if (got != want) fail(v, precision, width, "put_exp: " + got, want);
+  }
+  void fail(double v, int precision, int width, const std::string& got, const std::string& want) {
+    if (++failures_ <= 20) {
+      char t[40];
+      std::snprintf(t, sizeof t, "%.17g", v);
+      ADD_FAILURE() << "%" << width << "." << precision << "e of " << t << " ("
+                    << hex(std::bit_cast<uint64_t>(v)) << "): got \"" << got << "\", want \"" << want << "\"";
+    }
+  }
+
+  int failures_ = 0;
+  int checked_ = 0;
+  int decided_ = 0;
+  int left_ = 0;
+  int normal_ = 0;
+};
+
+// The powers of ten that tell a value's decimal exponent: each the double
+// nearest to it, as the standard library reads "1e<k>".
+TEST(QuickExpText, DecadesAreCorrectlyRounded) {
+  for (int k = platform::decade_min; k <= platform::decade_max; ++k) {
+    const std::string text = "1e" + std::to_string(k);
+    double want = 0;
+    std::from_chars(text.data(), text.data() + text.size(), want);
+    EXPECT_EQ(platform::decades.at[k - platform::decade_min], std::bit_cast<uint64_t>(want) << 1) << text;
+  }
+}
+
+// Random bit patterns over the whole range, both signs: every normal one
+// decided.
+TEST(QuickExpText, RandomDoubles) {
+  checker c;
+  std::mt19937_64 rng(21);
+  for (int i = 0; i < 20000 * sweep_scale; ++i) c.check(std::bit_cast<double>(rng()));
+  EXPECT_EQ(c.decided(), c.normal());
+}
+
+// Zero, subnormals, infinities and NaNs are the exact path's: nothing is
+// written for them.
+TEST(QuickExpText, LeavesWhatIsNotNormal) {
+  checker c;
+  for (uint64_t bits : {uint64_t{0}, uint64_t{0x8000000000000000u}, uint64_t{1}, uint64_t{0x800FFFFFFFFFFFFFu},
+                        uint64_t{0x000FFFFFFFFFFFFFu}, uint64_t{0x7FF0000000000000u}, uint64_t{0xFFF0000000000000u},
+                        uint64_t{0xFFF8000000000000u}, uint64_t{0x7FF8000000000001u}, uint64_t{0x7FF0000000000001u}})
+    c.check(std::bit_cast<double>(bits));
+  EXPECT_EQ(c.decided(), 0);
+  // The smallest normal values and the largest, on both sides.
+  c.check_around(DBL_MIN);
+  c.check_around(-DBL_MIN);
+  c.check(DBL_MAX);
+  c.check(-DBL_MAX);
+  c.check(std::nextafter(DBL_MAX, 0.0));
+}
+
+// Powers of ten (where the decimal exponent changes and the table of
+// powers may put a value one decade off), values that carry into a new
+// leading digit, and powers of two, each with its neighbours.
+TEST(QuickExpText, DecadesAndCarries) {
+  checker c;
+  for (int e = -307; e <= 308; ++e) {
+    for (const char* m : {"1", "9.99995", "9.999995", "9.9999949999999999", "9.9999994999999999", "9.99994999999999995",
+                          "9.999994999999999995", "-1"}) {
+      const double v = parse(std::string(m) + "e" + std::to_string(e));
+      if (std::isnormal(v)) c.check_around(v);
+    }
+  }
+  for (int e = -1022; e <= 1023; ++e) c.check_around(std::ldexp(1.0, e), 1);
+  EXPECT_EQ(c.decided(), c.normal());
+}
+
+// Values next to the half of the last kept digit, and values just below it
+// that the 17-digit reduction lifts onto it: the kept digits followed by
+// 5, or by 4 and nines up to the 17th digit and a tail that puts the 18th
+// digit at the half or next to it.
+TEST(QuickExpText, NextToTheHalfOfTheLastDigit) {
+  checker c;
+  std::mt19937_64 rng(22);
+  for (int i = 0; i < 1000 * sweep_scale; ++i) {
+    const int kept = 5 + static_cast<int>(rng() % 2);
+    std::string m = std::to_string(1 + rng() % 9);
+    for (int k = 1; k < kept; ++k) m += static_cast<char>('0' + rng() % 10);
+    if (rng() % 4 == 0) m = std::string(static_cast<std::size_t>(kept), '9');
+    const std::string e = "e" + std::to_string(static_cast<int>(rng() % 601) - 300);
+    const std::string text = m.substr(0, 1) + "." + m.substr(1);
+    c.check_around(parse(text + "5" + e));
+    const std::string nines(static_cast<std::size_t>(16 - kept), '9');
+    for (const char* tail : {"5", "49", "51", "4999", "5001"}) c.check_around(parse(text + "4" + nines + tail + e));
+  }
+  EXPECT_EQ(c.decided(), c.normal());
+}
+
+// Doubles whose exact expansion ends in a 5 at the 18th digit: the
+// reduction rounds them up, and the kept digits follow from the rounded
+// value.
+TEST(QuickExpText, ExactTiesAtThe18thDigit) {
+  checker c;
+  std::mt19937_64 rng(23);
+  constexpr uint64_t two53 = uint64_t{1} << 53;
+  for (int k = 2; k <= 25; ++k) {
+    uint64_t p5 = 1;
+    for (int i = 0; i < k; ++i) p5 *= 5;
+    const uint64_t lo = (100000000000000000u + p5 - 1) / p5;
+    const uint64_t hi = std::min<uint64_t>((1000000000000000000u - 1) / p5, two53 - 1);
+    if (lo > hi) continue;
+    for (int i = 0; i < 40 * sweep_scale; ++i) {
+      uint64_t m = (lo + rng() % (hi - lo + 1)) | 1;
+      if (m > hi) m -= 2;
+      const double v = std::ldexp(static_cast<double>(m), -k);
+      c.check(v);
+      c.check(-v);
+    }
+  }
+  EXPECT_EQ(c.decided(), c.normal());
+}
+
+// Numbers like the files' own: a few significant digits, a moderate
+// exponent, and their neighbours.
+TEST(QuickExpText, ShortDecimals) {
+  checker c;
+  std::mt19937_64 rng(24);
+  char text[64];
+  for (int i = 0; i < 5000 * sweep_scale; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 8);
+    const auto m = static_cast<long long>(rng() % static_cast<uint64_t>(std::pow(10.0, digits)));
+    const int e = static_cast<int>(rng() % 21) - 10 - digits;
+    std::snprintf(text, sizeof text, "%s%llde%d", rng() % 4 == 0 ? "-" : "", m, e);
+    c.check_around(parse(text), 1);
+  }
+  EXPECT_EQ(c.decided(), c.normal());
+}
+
+}  // namespace
