@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -223,5 +224,90 @@ TEST(QuickExpText, ShortDecimals) {
   }
   EXPECT_EQ(c.decided(), c.normal());
 }
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 u128;
+
+// The smallest t >= 0 with (a t) mod m in [l, r], 0 <= l <= r < m. When the
+// first multiple of a at or above l is past r, no multiple lies in [l, r],
+// and a t - m y in [l, r] turns into (m y) mod a in the mirrored interval:
+// Euclid's steps, one level each.
+std::optional<u128> first_in(u128 a, u128 m, u128 l, u128 r) {
+  if (l == 0) return u128{0};
+  a %= m;
+  if (a == 0) return std::nullopt;
+  const u128 k = (l + a - 1) / a;
+  if (a * k <= r) return k;
+  const std::optional<u128> y = first_in(m % a, a, (a - r % a) % a, (a - l % a) % a);
+  if (!y) return std::nullopt;
+  return (l + m * *y + a - 1) / a;
+}
+
+// The smallest t >= from with (a t) mod m in [l, r] (an interval that may
+// wrap past m).
+std::optional<u128> first_from(u128 a, u128 m, u128 l, u128 r, u128 from) {
+  const u128 s = a % m * (from % m) % m;
+  const u128 lo = (l + m - s) % m, hi = (r + m - s) % m;
+  std::optional<u128> t = lo <= hi ? first_in(a, m, lo, hi) : first_in(a, m, lo, m - 1);
+  if (lo > hi) {
+    const std::optional<u128> low = first_in(a, m, 0, hi);
+    if (low && (!t || *low < *t)) t = low;
+  }
+  if (!t) return std::nullopt;
+  return from + *t;
+}
+
+// Doubles whose scaled fraction F lies within 2^-46 of 1/2 - h, the point
+// where the 17-digit reduction starts to lift the last kept digit (the
+// doubles nearest to a decimal there lie some 2^-36 away from it). With a =
+// m 2^-(j + q) and q >= 0, T = m 5^q / 2^j, so F is (m 5^q mod 2^j) / 2^j:
+// the m wanted are those with m 5^q mod 2^j in a short interval, found by
+// the search above, with T's whole part of n digits.
+TEST(QuickExpText, FractionsNextToTheThreshold) {
+  checker c;
+  int sides[2][2] = {{0, 0}, {0, 0}};  // [precision 4 or 5][below, at or above]
+  for (int precision : {4, 5}) {
+    const int n = precision + 1;
+    u128 d = 2;  // 1 / h = 2 10^(17 - n)
+    for (int i = 0; i < 17 - n; ++i) d *= 10;
+    for (int q = 0; q <= 15; ++q) {
+      u128 p5 = 1;
+      for (int i = 0; i < q; ++i) p5 *= 5;
+      for (int j = 50; j <= 63; ++j) {
+        const u128 m = u128{1} << j;
+        u128 smallest = 1;
+        for (int i = 0; i < n - 1; ++i) smallest *= 10;
+        // m' in [2^52, 2^53) with T in [10^(n - 1), 10^n)
+        u128 from = (smallest * m + p5 - 1) / p5;
+        u128 to = (smallest * 10 * m + p5 - 1) / p5;  // past the last
+        if (from < (u128{1} << 52)) from = u128{1} << 52;
+        if (to > (u128{1} << 53)) to = u128{1} << 53;
+        if (from >= to) continue;
+        // (1/2 - h) 2^j, rounded down, and 2^(j - 46) either side.
+        const u128 threshold = (m >> 1) - (m + d - 1) / d;
+        const u128 w = u128{1} << (j - 46);
+        for (int found = 0; found < 20; ++found) {
+          const std::optional<u128> x = first_from(p5, m, threshold - w, threshold + w, from);
+          if (!x || *x >= to) break;
+          const u128 r = p5 % m * (*x % m) % m;
+          ASSERT_LE(threshold - w, r);
+          ASSERT_LE(r, threshold + w);
+          // F >= 1/2 - h  <=>  r d >= 2^(j - 1) d - 2^j
+          ++sides[precision - 4][r * d + m >= (m >> 1) * d ? 1 : 0];
+          const double v = std::ldexp(static_cast<double>(static_cast<uint64_t>(*x)), -(j + q));
+          c.check(v);
+          c.check(-v);
+          from = *x + 1;
+        }
+      }
+    }
+  }
+  for (auto& side : sides) {
+    EXPECT_GT(side[0], 100);
+    EXPECT_GT(side[1], 100);
+  }
+  EXPECT_GE(c.decided(), c.normal() - c.normal() / 100);
+}
+#endif
 
 }  // namespace
