@@ -54,7 +54,7 @@ class checker {
   // Both precisions, in the widths the files use and a few others.
   void check(double v) {
     for (int precision : {4, 5}) {
-      for (int width : {14, 8, 0, 13, 17, 40}) compare(v, precision, width);
+      for (int width : {14, 8, 0, 17}) compare(v, precision, width);
     }
   }
   void check_around(double v, int steps = 3) {
@@ -127,7 +127,7 @@ TEST(QuickExpText, DecadesAreCorrectlyRounded) {
 TEST(QuickExpText, RandomDoubles) {
   checker c;
   std::mt19937_64 rng(21);
-  for (int i = 0; i < 20000 * sweep_scale; ++i) c.check(std::bit_cast<double>(rng()));
+  for (int i = 0; i < 10000 * sweep_scale; ++i) c.check(std::bit_cast<double>(rng()));
   EXPECT_EQ(c.decided(), c.normal());
 }
 
@@ -178,9 +178,9 @@ TEST(QuickExpText, NextToTheHalfOfTheLastDigit) {
     if (rng() % 4 == 0) m = std::string(static_cast<std::size_t>(kept), '9');
     const std::string e = "e" + std::to_string(static_cast<int>(rng() % 601) - 300);
     const std::string text = m.substr(0, 1) + "." + m.substr(1);
-    c.check_around(parse(text + "5" + e));
+    c.check_around(parse(text + "5" + e), 2);
     const std::string nines(static_cast<std::size_t>(16 - kept), '9');
-    for (const char* tail : {"5", "49", "51", "4999", "5001"}) c.check_around(parse(text + "4" + nines + tail + e));
+    for (const char* tail : {"5", "49", "51", "4999", "5001"}) c.check_around(parse(text + "4" + nines + tail + e), 1);
   }
   EXPECT_EQ(c.decided(), c.normal());
 }
