@@ -1,6 +1,5 @@
 #include "platform/number_text.h"
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>

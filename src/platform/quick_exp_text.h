@@ -92,12 +92,14 @@ inline std::uint64_t shift_right_pair(std::uint64_t hi, std::uint64_t lo, int s)
 
 }  // namespace quick_exp
 
-// "%W.Pe" of v at out for Precision 4 or 5 and width at most 40, or nullptr,
-// nothing written, for what the exact path takes. Writes up to 40 bytes past
-// out as scratch (the conversions have number_text_max bytes of room).
+// "%W.Pe" of v at out for Precision 4 or 5 (a width above 40 is taken as
+// 40), or nullptr, nothing written, for what the exact path takes. Writes up
+// to 48 bytes at out, the bytes past the text as scratch (a conversion has
+// number_text_max bytes of room).
 template <int Precision>
 inline char* put_exp_quick(char* out, double v, int width) {
   static_assert(Precision == 4 || Precision == 5);
+  static_assert(number_text_max >= 48);
   using namespace quick_exp;
   if constexpr (std::endian::native != std::endian::little) {
     return nullptr;
