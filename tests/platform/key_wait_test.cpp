@@ -277,6 +277,7 @@ struct terminal_run {
   int slave = -1;  // the test's own handle on the terminal
   pid_t pid = -1;
   std::string dir;
+  termios initial{};
 
   // Starts the program in a fresh folder on the example files with answers
   // that decline both options; `extra` follows them on standard input.
@@ -290,8 +291,13 @@ struct terminal_run {
     grantpt(master);
     unlockpt(master);
     const std::string slave_name = ptsname(master);
+    // The terminal's modes before the program can change them: it may reach
+    // its wait before this process runs again.
+    slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    tcgetattr(slave, &initial);
     pid = fork();
     if (pid == 0) {
+      close(slave);
       setsid();
       int tty = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
       int in = open((dir + "/answers").c_str(), O_RDONLY);
@@ -302,7 +308,6 @@ struct terminal_run {
       dup2(out, 2);
       e2e::exec_program();
     }
-    slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
   }
   ~terminal_run() {
     if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -357,7 +362,7 @@ struct terminal_run {
 // Enter and without echo, and the terminal's modes come back.
 TEST(KeyWait, OneKeyFromTheTerminalEndsTheRun) {
   terminal_run run("more text that standard input still holds\n");
-  const termios before = run.modes();
+  const termios before = run.initial;
   ASSERT_TRUE(run.waiting());
   EXPECT_EQ(run.status_within(300), -1) << "standard input ended the wait";
   run.press("x");
@@ -381,7 +386,7 @@ TEST(KeyWait, AFunctionKeyIsOneKeyAndLeavesNothingBehind) {
 TEST(KeyWait, SignalsRestoreTheTerminal) {
   for (int sig : {SIGINT, SIGTERM}) {
     terminal_run run("");
-    const termios before = run.modes();
+    const termios before = run.initial;
     ASSERT_TRUE(run.waiting());
     kill(run.pid, sig);
     EXPECT_EQ(run.status_within(5000), 128 + sig);
