@@ -194,16 +194,17 @@ response_search::response_search(const func_table& response)
   if (owns_index_) index_owned = true;
   // The tolerance test can hold only within 1 of a point: above fr + 1 (or
   // below fr - 1), rounded, a frequency lies more than 0.125 from fr, and the
-  // enclosure test only between two points. So an excitation wholly above or
-  // below the response is refused at once, without scans or the index.
+  // enclosure test only between two points, below the upper one's fr + 1. So
+  // an excitation wholly above or below the response is refused at once,
+  // without scans or the index. A NaN frequency passes both comparisons.
   lowest_ = std::numeric_limits<double>::infinity();
   highest_ = -std::numeric_limits<double>::infinity();
+  const double* fr = response.freq;
   for (std::int32_t j = 0; j <= response.last; ++j) {
-    const double fr = response.freq[j];
-    if (std::isnan(fr)) continue;
-    lowest_ = std::min(lowest_, fr - 1.0);
-    highest_ = std::max(highest_, fr + 1.0);
-    if (j < response.last && response.freq[j + 1] > highest_) highest_ = response.freq[j + 1];
+    const double below = fr[j] - 1.0;
+    const double above = fr[j] + 1.0;
+    if (below < lowest_) lowest_ = below;
+    if (above > highest_) highest_ = above;
   }
 }
 
@@ -225,7 +226,7 @@ bool response_search::covered(double fe, std::int32_t start) {
   return stretch_covered(p);
 }
 
-std::int32_t response_search::find(double fe, std::int32_t start) {
+std::int32_t response_search::find_any(double fe, std::int32_t start) {
   if (start > r_.last || !std::isfinite(fe)) return -1;  // an infinite or NaN frequency matches nothing
   if (fe > highest_ || fe < lowest_) return -1;
   if (scan_budget_ <= 0 && !covered(fe, start)) return -1;

@@ -42,10 +42,27 @@ class response_search {
   response_search(const response_search&) = delete;
   response_search& operator=(const response_search&) = delete;
 
-  // The first j in [start, last] that accepts fe, or -1.
-  std::int32_t find(double fe, std::int32_t start);
+  // The first j in [start, last] that accepts fe, or -1. Tables that run
+  // alike match at the start index or the next one: those two steps of the
+  // scan are tried here, inline, with the same answers and the same count
+  // of steps as the whole search gives.
+  std::int32_t find(double fe, std::int32_t start) {
+    if (start >= 0 && start + 1 < r_.last) {
+      const double* fr = r_.freq + start;
+      if (within_tolerance(fr[0], fe) || (fr[0] < fe && fe < fr[1])) {
+        scan_budget_ -= 1;
+        return start;
+      }
+      if (within_tolerance(fr[1], fe) || (fr[1] < fe && fe < fr[2])) {
+        scan_budget_ -= 2;
+        return start + 1;
+      }
+    }
+    return find_any(fe, start);
+  }
 
  private:
+  std::int32_t find_any(double fe, std::int32_t start);
   bool covered(double fe, std::int32_t start);
   const func_table& r_;
   // No index accepts a frequency outside [lowest_, highest_] (see the constructor).
