@@ -2,18 +2,8 @@
 
 #include <bit>
 
-#include "powers_of_five.h"
-#include "wide_product.h"
-
 namespace platform {
 namespace {
-
-// Powers of ten whose products with a 64-bit significand can be normal
-// doubles: 10^-326 times the largest significand is still below 2^-1022,
-// and 10^309 times 1 is above the largest double.
-constexpr int q_min = -326;
-constexpr int q_max = 308;
-static_assert(q_min >= power_of_five_min && q_max <= power_of_five_max);
 
 // 5^q is an exact 128-bit number for these q (5^55 < 2^128 < 5^56).
 constexpr bool exact_power(long long q) { return q >= 0 && q <= 55; }
@@ -25,7 +15,7 @@ bool scale_decimal_wide(std::uint64_t w, long long q, double& out) {
     out = 0.0;
     return true;
   }
-  if (q < q_min || q > q_max) return false;
+  if (q < scale_q_min || q > scale_q_max) return false;
 
   // w x 10^q = (w 2^-s) x (5^q 2^-e2) x 2^(q + e2 + s), with w 2^-s in
   // [2^63, 2^64) and 5^q 2^-e2 = T + f, T the table's 128 bits. The 192-bit
@@ -37,36 +27,26 @@ bool scale_decimal_wide(std::uint64_t w, long long q, double& out) {
   const u128 upper = wide_product(wn, t.hi);
   // P >> 128 is upper.hi plus a carry of at most one from the low product.
   // The 53 leading bits are in top; below them come `low` (the rest of top),
-  // then middle and lower.lo. Unless low is one below the half, at the half
-  // or all ones, that carry, and all below top, leave the rounding as it is,
-  // and the low product is not needed.
-  std::uint64_t top = upper.hi;
-  int top_bit = 63 - std::countl_zero(top);  // 62 or 63
-  int drop = top_bit - 52;
-  std::uint64_t half = std::uint64_t{1} << (drop - 1);
-  std::uint64_t low = top & ((std::uint64_t{1} << drop) - 1);
+  // then middle and lower.lo. (scale_decimal_upper has decided every case
+  // where neither that carry nor anything below top can change the rounding.)
+  const u128 lower = wide_product(wn, t.lo);
+  const std::uint64_t middle = upper.lo + lower.hi;
+  const std::uint64_t top = upper.hi + static_cast<std::uint64_t>(middle < upper.lo);  // at least 2^62
+  const int top_bit = 63 - std::countl_zero(top);  // 62 or 63
+  const int drop = top_bit - 52;
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t low = top & ((std::uint64_t{1} << drop) - 1);
+  const bool exact = exact_power(q);
+  // A halfway point can lie less than 2^64 above P only when P's bits below
+  // the mantissa are just under the half: the true product may reach it.
+  if (!exact && low == half - 1 && middle == ~std::uint64_t{0}) return false;
   bool up;
-  if (low - (half - 1) > 1 && low != (std::uint64_t{1} << drop) - 1) {
+  if (low != half) {
     up = low > half;
+  } else if (exact && middle == 0 && lower.lo == 0) {
+    up = ((top >> drop) & 1) != 0;  // an exact tie: to even
   } else {
-    const u128 lower = wide_product(wn, t.lo);
-    const std::uint64_t middle = upper.lo + lower.hi;
-    top = upper.hi + static_cast<std::uint64_t>(middle < upper.lo);  // at least 2^62
-    top_bit = 63 - std::countl_zero(top);
-    drop = top_bit - 52;
-    half = std::uint64_t{1} << (drop - 1);
-    low = top & ((std::uint64_t{1} << drop) - 1);
-    const bool exact = exact_power(q);
-    // A halfway point can lie less than 2^64 above P only when P's bits below
-    // the mantissa are just under the half: the true product may reach it.
-    if (!exact && low == half - 1 && middle == ~std::uint64_t{0}) return false;
-    if (low != half) {
-      up = low > half;
-    } else if (exact && middle == 0 && lower.lo == 0) {
-      up = ((top >> drop) & 1) != 0;  // an exact tie: to even
-    } else {
-      up = true;  // P at or above the halfway point, the true product above it
-    }
+    up = true;  // P at or above the halfway point, the true product above it
   }
   std::uint64_t mantissa = (top >> drop) + (up ? 1 : 0);
   long long e = static_cast<long long>(top_bit) + 128 + t.e2 + q - s;  // the value is in [2^e, 2^(e+1))

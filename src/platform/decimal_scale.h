@@ -2,31 +2,72 @@
 // double (ties to even), without going through text.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+
+#include "powers_of_five.h"
+#include "wide_product.h"
 
 namespace platform {
 
-// scale_decimal for what its short case leaves: one exact product with a
-// 128-bit power of five.
+// Powers of ten whose products with a 64-bit significand can be normal
+// doubles: 10^-326 times the largest significand is still below 2^-1022,
+// and 10^309 times 1 is above the largest double.
+inline constexpr int scale_q_min = -326;
+inline constexpr int scale_q_max = 308;
+static_assert(scale_q_min >= power_of_five_min && scale_q_max <= power_of_five_max);
+
+// scale_decimal for what its short cases leave: the exact product with a
+// 128-bit power of five, both of its halves when the rounding needs them.
 bool scale_decimal_wide(std::uint64_t w, long long q, double& out);
 
 inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// w x 10^q for 0 < w < 2^64 and normal results, from the upper half of the
+// product with the power of five alone (see scale_decimal_wide for the
+// reasoning): true with the value in out when the bits below the mantissa
+// leave no doubt about the rounding and the result is a normal double;
+// false, out untouched, for the rest.
+inline bool scale_decimal_upper(std::uint64_t w, long long q, double& out) {
+  if (q < scale_q_min || q > scale_q_max) return false;
+  const power_of_five& t = power_of_five_at(static_cast<int>(q));
+  const int s = std::countl_zero(w);
+  const std::uint64_t top = wide_product(w << s, t.hi).hi;  // at least 2^62
+  const int high = static_cast<int>(top >> 63);
+  const int drop = 10 + high;  // bits below the 53 kept
+  const std::uint64_t below = top & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  // One below the half, the half itself and all ones can change with a carry
+  // from the lower half or with what the table's 128 bits leave out.
+  if (below - (half - 1) <= 1 || below == (std::uint64_t{1} << drop) - 1) return false;
+  std::uint64_t mantissa = (top >> drop) + (below > half ? 1 : 0);
+  long long e = 62 + high + 128 + t.e2 + q - s;  // the value is in [2^e, 2^(e+1))
+  if (mantissa == std::uint64_t{1} << 53) {
+    mantissa >>= 1;
+    ++e;
+  }
+  if (e < -1022 || e > 1023) return false;
+  out = std::bit_cast<double>((static_cast<std::uint64_t>(e + 1023) << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+  return true;
+}
+
 // w x 10^q for w < 2^64. True with the value in out when the rounding is
 // certain; false, out untouched, for what is left to the exact long path: a
 // result below the normal range or beyond the largest double, a power of ten
 // outside the table, and a product too close to a halfway point to decide.
-// The short case is inline, as the scanner calls this for every number: a
+// The short cases are inline, as the scanner calls this for every number: a
 // significand up to 2^53 and a power of ten up to 10^22 are both exact
-// doubles, so one multiplication or division rounds once.
+// doubles, so one multiplication or division rounds once; else the upper
+// half of the wide product mostly decides.
 inline bool scale_decimal(std::uint64_t w, long long q, double& out) {
   if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
     const double dw = static_cast<double>(w);
     out = q >= 0 ? dw * exact_powers_of_ten[q] : dw / exact_powers_of_ten[-q];
     return true;
   }
+  if (w != 0 && scale_decimal_upper(w, q, out)) return true;
   return scale_decimal_wide(w, q, out);
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "decimal_scale.h"
 #include "decimal_scan.h"
@@ -26,43 +27,63 @@ namespace scan_text_detail {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Eight digits at a time where the bytes are in little-endian order (the
-// first character in the lowest byte); elsewhere one at a time.
-inline constexpr bool swar_digits = std::endian::native == std::endian::little;
-
-inline std::uint64_t load8(const char* p) {
+// Eight bytes as one word with the first byte lowest, on either byte order,
+// each byte XORed with '0': a digit byte becomes its value 0..9, every other
+// byte something else (a value from 10 up).
+inline std::uint64_t digit_word(const char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
-  return v;
+  if constexpr (std::endian::native == std::endian::big) {
+    v = ((v & 0x00000000FFFFFFFFu) << 32) | (v >> 32);
+    v = ((v & 0x0000FFFF0000FFFFu) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFu);
+    v = ((v & 0x00FF00FF00FF00FFu) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFu);
+  }
+  return v ^ 0x3030303030303030u;
 }
 
-// A high bit in every byte that is no digit: a byte x ^ 0x30 below 10 is a
-// digit, and (x & 0x7F) + 0x76 reaches 0x80 from 10 on, without a carry out.
-inline std::uint64_t non_digit_bytes(std::uint64_t v) {
-  const std::uint64_t x = v ^ 0x3030303030303030u;
+// A high bit in every byte of a digit word that is no digit: (x & 0x7F) +
+// 0x76 reaches 0x80 from 10 on, without a carry out of the byte, and x
+// itself has it from 0x80 on.
+inline std::uint64_t non_digit_bytes(std::uint64_t x) {
   return (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
 }
 
-// The value of eight digits: pairs, then fours, then the eight.
-inline std::uint64_t eight_digit_value(std::uint64_t v) {
-  v -= 0x3030303030303030u;
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+// The number of digits a digit word starts with, given its non-digit bytes
+// (not all digits).
+inline int leading_digit_count(std::uint64_t non_digits) { return std::countr_zero(non_digits) >> 3; }
+
+// The value of a digit word of eight digits: pairs, then fours, then the
+// eight (no lane carries: 9 x 10 + 9, 99 x 100 + 99 and 9999 x 10^4 + 9999
+// fit their lanes).
+inline std::uint64_t eight_digit_value(std::uint64_t x) {
+  x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFu;
+  x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFu;
+  return (x * 10000 + (x >> 32)) & 0xFFFFFFFFu;
 }
 
+// The value of the first n (0..8) digits of a digit word: they are moved to
+// the top, where zero digits fill in below them (in two shifts, as n = 0
+// moves all 64 bits out).
+inline std::uint64_t leading_digits_value(std::uint64_t x, int n) {
+  return eight_digit_value((x << 1) << (63 - 8 * n));
+}
+
+inline constexpr std::uint64_t powers_of_ten_to_8[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // Appends the digits at s to m (modulo 2^64; the caller counts them) and
-// returns the first byte that is no digit, or end. Whole runs of eight go at
-// once; the last few one by one, where the branch predictor learns the
-// lengths a file repeats.
+// returns the first byte that is no digit, or end: a word at a time while
+// eight bytes are left, then one by one.
 VANTOR_ALWAYS_INLINE const char* take_digits(const char* s, const char* end, std::uint64_t& m) {
-  if constexpr (swar_digits) {
-    while (end - s >= 8) {
-      const std::uint64_t v = load8(s);
-      if (non_digit_bytes(v) != 0) break;
-      m = m * 100000000 + eight_digit_value(v);
-      s += 8;
+  while (end - s >= 8) {
+    const std::uint64_t x = digit_word(s);
+    const std::uint64_t non_digits = non_digit_bytes(x);
+    if (non_digits != 0) {
+      const int n = leading_digit_count(non_digits);
+      m = m * powers_of_ten_to_8[n] + leading_digits_value(x, n);
+      return s + n;
     }
+    m = m * 100000000 + eight_digit_value(x);
+    s += 8;
   }
   while (s < end && is_digit(*s)) {
     m = m * 10 + static_cast<std::uint64_t>(*s - '0');
@@ -77,10 +98,134 @@ inline std::ptrdiff_t significant_digits(const char* first, const char* point, s
   return (point - first) + fraction;
 }
 
-}  // namespace scan_text_detail
+// f(count) with count as a constant of 0..7, one branch of a switch for
+// each value: where the scan goes on after a run of digits is then known
+// from the branch taken, which the processor predicts and runs ahead on,
+// rather than from a count worked out of the bytes, which it would wait for
+// at every number.
+template <class F>
+VANTOR_ALWAYS_INLINE void by_count(int n, F&& f) {
+  switch (n) {
+    case 0: f(std::integral_constant<int, 0>{}); break;
+    case 1: f(std::integral_constant<int, 1>{}); break;
+    case 2: f(std::integral_constant<int, 2>{}); break;
+    case 3: f(std::integral_constant<int, 3>{}); break;
+    case 4: f(std::integral_constant<int, 4>{}); break;
+    case 5: f(std::integral_constant<int, 5>{}); break;
+    case 6: f(std::integral_constant<int, 6>{}); break;
+    default: f(std::integral_constant<int, 7>{}); break;
+  }
+}
 
-VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_decimal_text(const char* p, const char* end, double& out) {
-  using namespace scan_text_detail;
+// What scan_quick returns for a token it leaves to scan_bounded.
+inline constexpr std::ptrdiff_t not_quick = -2;
+
+// Bytes that scan_quick may read from its start, 49 at most: a sign, up to
+// seven integer digits and the point (9 bytes), up to seven zeros skipped
+// after it (read as one word), two words of digits and the word that ends
+// them (24), the exponent letter and its sign, and one word of exponent
+// digits (the last one read ends 48 bytes past the start).
+inline constexpr std::ptrdiff_t quick_reach = 49;
+
+// The scan of the tokens files are made of, with every byte it reads known
+// to be there (quick_reach of them): at most 19 digits in all once the zeros
+// right after the point of a number below 1 are left out, at most 7 of them
+// before the point, at most 7 exponent digits. Each run of digits is read a
+// word at a time, its length found from the word's first non-digit byte,
+// without a branch per digit. The length, 0 when no number starts at p, or
+// not_quick for any other token.
+VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
+  const char* s = p;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+
+  std::uint64_t x = digit_word(s);
+  std::uint64_t non_digits = non_digit_bytes(x);
+  int integer_digits = 1;
+  std::uint64_t m = x & 0xFF;
+  if ((non_digits & 0x8080) == 0x8000) {
+    // One digit, the common case, told apart by a branch: where the number
+    // goes on is then known without waiting for the count below.
+    ++s;
+  } else {
+    if (non_digits == 0) return not_quick;  // eight integer digits or more
+    integer_digits = leading_digit_count(non_digits);
+    m = leading_digits_value(x, integer_digits);
+    s += integer_digits;
+  }
+  int digits = integer_digits;  // digits in m
+  int fraction = 0;             // digits after the point, skipped zeros included
+  if (*s == '.') {
+    ++s;
+    x = digit_word(s);
+    if (m == 0) {
+      // Zeros that only place the point of a number below 1 are no
+      // significant digits: they are skipped, not counted.
+      if (x == 0) return not_quick;  // eight of them or more
+      by_count(std::countr_zero(x) >> 3, [&](auto zeros) {
+        s += zeros;
+        fraction = zeros;
+      });
+      x = digit_word(s);
+    }
+    non_digits = non_digit_bytes(x);
+    while (non_digits == 0) {
+      if (digits > 11) return not_quick;  // eight more would pass 19 digits
+      m = m * 100000000 + eight_digit_value(x);
+      digits += 8;
+      fraction += 8;
+      s += 8;
+      x = digit_word(s);
+      non_digits = non_digit_bytes(x);
+    }
+    // The last digits, up to seven, through a branch for each count (see
+    // by_count).
+    by_count(leading_digit_count(non_digits), [&](auto count) {
+      constexpr int n = count;
+      m = m * powers_of_ten_to_8[n] + leading_digits_value(x, n);
+      digits += n;
+      fraction += n;
+      s += n;
+    });
+    if (digits > 19) return not_quick;
+    if (integer_digits + fraction == 0) return 0;  // a point without a digit
+  } else if (integer_digits == 0) {
+    return 0;
+  }
+
+  int exponent = 0;
+  if ((*s | 0x20) == 'e') {
+    // The letter with a sign or not and then a digit begins the exponent;
+    // else the number ends before the letter.
+    const char* e = s + 1;
+    const bool exponent_negative = *e == '-';
+    if (exponent_negative || *e == '+') ++e;
+    x = digit_word(e);
+    non_digits = non_digit_bytes(x);
+    int written = -1;
+    if ((non_digits & 0x808080) == 0x800000) {
+      // Two digits, as most files write them (a branch again, as above).
+      written = static_cast<int>((x & 0xFF) * 10 + ((x >> 8) & 0xFF));
+      s = e + 2;
+    } else {
+      if (non_digits == 0) return not_quick;  // eight exponent digits or more
+      const int n = leading_digit_count(non_digits);
+      if (n != 0) {
+        written = static_cast<int>(leading_digits_value(x, n));
+        s = e + n;
+      }
+    }
+    if (written >= 0) exponent = exponent_negative ? -written : written;
+  }
+
+  double v = 0;
+  if (m != 0 && !scale_decimal(m, exponent - fraction, v)) return not_quick;
+  out = negative ? -v : v;
+  return s - p;
+}
+
+// The scan of any token on [p, end), reading nothing past end.
+inline std::ptrdiff_t scan_bounded(const char* p, const char* end, double& out) {
   const char* s = p;
   if (s == end) return scan_undecided;
   const bool negative = *s == '-';
@@ -119,11 +264,6 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_decimal_text(const char* p, const char*
     }
     if (is_digit(*x)) {
       constexpr long long cap = 1'000'000'000'000LL;  // far past any double
-      // The two digits files nearly always have, at once.
-      if (end - x >= 3 && is_digit(x[1]) && !is_digit(x[2])) {
-        exponent = (x[0] - '0') * 10 + (x[1] - '0');
-        x += 2;
-      }
       for (; x < end && is_digit(*x); ++x) {
         if (exponent < cap) exponent = exponent * 10 + (*x - '0');
       }
@@ -138,6 +278,19 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_decimal_text(const char* p, const char*
   if (m != 0 && !scale_decimal(m, exponent - fraction, v)) return scan_undecided;
   out = negative ? -v : v;
   return s - p;
+}
+
+}  // namespace scan_text_detail
+
+// The quick scan where quick_reach bytes are there and it decides the token;
+// else the bounded one.
+VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_decimal_text(const char* p, const char* end, double& out) {
+  using namespace scan_text_detail;
+  if (end - p >= quick_reach) {
+    const std::ptrdiff_t n = scan_quick(p, out);
+    if (n != not_quick) return n;
+  }
+  return scan_bounded(p, end, out);
 }
 
 }  // namespace platform
