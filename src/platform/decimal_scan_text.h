@@ -160,7 +160,9 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
     x = digit_word(s);
     if (m == 0) {
       // Zeros that only place the point of a number below 1 are no
-      // significant digits: they are skipped, not counted.
+      // significant digits: they are skipped, not counted, and so are those
+      // before the point.
+      digits = 0;
       if (x == 0) return not_quick;  // eight of them or more
       by_count(std::countr_zero(x) >> 3, [&](auto zeros) {
         s += zeros;

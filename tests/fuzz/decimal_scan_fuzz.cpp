@@ -200,6 +200,11 @@ void check_int_answers(const unsigned char* s, std::size_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   check_scanner(data, size);
+  // The same bytes with line feeds after them, so that every token is
+  // followed by enough bytes for the quick scan's whole words.
+  std::string padded(reinterpret_cast<const char*>(data), size);
+  padded.append(64, '\n');
+  check_scanner(reinterpret_cast<const unsigned char*>(padded.data()), padded.size());
   check_double_answers(data, size);
   check_int_answers(data, size);
   return 0;

@@ -113,9 +113,11 @@ TEST(DecimalScan, Grammar) {
     }
     EXPECT_EQ(r.s.substr(r.pos), c.rest) << c.text;
 
-    // The same through the text scanner, with the text ending where it ends
-    // and with a byte after it (where the scanner can decide on its own).
-    for (const std::string& text : {std::string(c.text), std::string(c.text) + "\n"}) {
+    // The same through the text scanner, with the text ending where it ends,
+    // with a byte after it (where the scanner can decide on its own), and in
+    // the middle of a buffer (where it reads whole words over the token's end).
+    for (const std::string& text :
+         {std::string(c.text), std::string(c.text) + "\n", std::string(c.text) + "\n" + std::string(64, '7')}) {
       const scan_result in_place = scan_like_the_file_reader(text, -12345);
       EXPECT_EQ(in_place.number, c.number) << text;
       EXPECT_EQ(bits(in_place.value), bits(c.number ? c.value : -12345)) << text;
@@ -177,6 +179,98 @@ TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
     const std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), v);
     EXPECT_EQ(n, c.length) << text;
     EXPECT_EQ(bits(v), bits(n > 0 ? c.value : -12345)) << text;
+  }
+}
+
+// The quick scan, which reads whole words where the buffer goes on past the
+// token: the shapes it decides (digit runs of every length on both sides of
+// the point and across word boundaries, 8, 16, 17 and 19 digits, leading
+// zeros, signs, points at odd places, exponents of one to seven digits) and
+// those it leaves to the bounded scan, each against std::from_chars, and
+// followed by bytes of every kind.
+TEST(DecimalScan, QuickScanInABuffer) {
+  struct quick_case {
+    const char* text;
+    bool quick;
+  };
+  const quick_case cases[] = {
+      {"1.050000e+00", true},
+      {"-1.050000e-05", true},
+      {"0.00055145934316659043", true},  // 17 digits after three zeros
+      {"1.0500691019729211", true},      // 1 + 16: two whole words
+      {"1.050069101972921", true},
+      {"0.040000000000000001", true},
+      {"1234567", true},
+      {"12345678", false},  // eight integer digits
+      {"1234567.123456789012", true},    // 19 digits
+      {"1234567.1234567890123", false},  // 20 digits
+      {"0.1234567890123456789", true},   // 19 significant digits
+      {"0.12345678901234567890", false},
+      {".1234567890123456789", true},
+      {"0000000.1234567890123456789", true},
+      {".12345678", true},
+      {".1234567812345678", true},
+      {"1234.5678901234", true},  // runs across word boundaries
+      {"123.45678901234567", true},
+      {"12345.67890123456789", true},
+      {"0.0000000123", true},   // seven zeros skipped
+      {"0.00000000123", false},  // eight
+      {"00.5", true},
+      {"+5.", true},
+      {"-.5", true},
+      {"5.e3", true},
+      {"-0.0", true},
+      {"0e999999", true},
+      {"9007199.254740993e9", true},  // halfway between two doubles: to even
+      {"9007199.254740995e9", true},
+      {"1.2345678901234567e-300", true},
+      {"1.7976931348623157e308", true},
+      {"1e-320", false},  // below the normal range
+      {"1e309", false},
+      {"1e+0000005", true},  // seven exponent digits
+      {"1e00000005", false},  // eight
+      {"5e", true},
+      {"5e+", true},
+      {"5E-07", true},
+      {"5E7", true},
+      {"5e123", true},
+      {"1.5.5", true},
+      {"2.5e+1.5", true},
+      {"-", true},
+      {"+.", true},
+      {".", true},
+      {".e5", true},
+      {"x", true},
+  };
+  const std::string terminators[] = {" ", "\n", "\r\n", "\t", ",", "x", ".", "e", "E+", "-", "\x80", std::string(1, '\0')};
+  for (const quick_case& c : cases) {
+    for (const std::string& end : terminators) {
+      const std::string text = std::string(c.text) + end + "x9876543210 1.5e+01 0.25\n" + std::string(40, '8');
+      double quick = -12345;
+      const std::ptrdiff_t q = platform::scan_text_detail::scan_quick(text.data(), quick);
+      EXPECT_EQ(q != platform::scan_text_detail::not_quick, c.quick) << c.text << " then " << end;
+      string_reader r{text};
+      double v = -12345;
+      const bool got = platform::scan_decimal(r, v);
+      double in_place = -12345;
+      const std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), in_place);
+      if (n != platform::scan_undecided) {
+        EXPECT_EQ(n, static_cast<std::ptrdiff_t>(r.pos)) << c.text << " then " << end;
+        EXPECT_EQ(bits(in_place), bits(v)) << c.text << " then " << end;
+      }
+      if (q != platform::scan_text_detail::not_quick) {
+        EXPECT_EQ(q, static_cast<std::ptrdiff_t>(r.pos)) << c.text << " then " << end;
+        EXPECT_EQ(bits(quick), bits(got ? v : -12345)) << c.text << " then " << end;
+      }
+      if (!got) continue;
+      const std::string token = text.substr(0, r.pos);
+      double want = 0;
+      const char* from = token.data() + (token[0] == '+' ? 1 : 0);
+      const auto res = std::from_chars(from, token.data() + token.size(), want);
+      if (res.ec == std::errc()) {
+        EXPECT_EQ(bits(v), bits(want)) << token;
+      }
+    }
   }
 }
 
@@ -252,7 +346,7 @@ TEST(DecimalScan, AgreesWithFromCharsOnRandomTokens) {
     // token (below '0', above '9', with the high bit), then any bytes.
     std::string padded = t;
     padded.push_back(" \n\t/:x,;\x7f\x80\xff"[g() % 11]);
-    for (int k = static_cast<int>(g() % 12); k > 0; --k) padded.push_back(static_cast<char>(g() % 2 ? '0' + g() % 10 : g() % 256));
+    for (int k = static_cast<int>(g() % 2 ? g() % 12 : 48 + g() % 16); k > 0; --k) padded.push_back(static_cast<char>(g() % 2 ? '0' + g() % 10 : g() % 256));
     const scan_result in_buffer = scan_like_the_file_reader(padded, 0);
     ASSERT_TRUE(in_buffer.number) << t;
     ASSERT_EQ(in_buffer.length, t.size()) << t;
@@ -387,6 +481,8 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
   if (const char* n = std::getenv("VANTOR_SCAN_TOKENS")) count = std::atoll(n);
   token_source tokens(2026);
   long long in_place = 0;
+  long long in_buffer_decided = 0;
+  const std::string buffer_rest = "9.99e+99 -1234567.8901234567e-123\r\n0.000000012345678901234 ";
   for (long long i = 0; i < count; ++i) {
     const std::string t = tokens.next();
     const std::string text = t + "\n";
@@ -400,6 +496,16 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
       n = static_cast<std::ptrdiff_t>(r.pos);
     }
     ASSERT_EQ(n, static_cast<std::ptrdiff_t>(t.size())) << t;
+    // The same token in the middle of a buffer, as the file reader mostly
+    // meets it: the quick scan's words then reach past the token.
+    const std::string in_buffer = text + buffer_rest;
+    double w = -1;
+    const std::ptrdiff_t k = platform::scan_decimal_text(in_buffer.data(), in_buffer.data() + in_buffer.size(), w);
+    if (k != platform::scan_undecided) {
+      ++in_buffer_decided;
+      ASSERT_EQ(k, n) << t;
+      ASSERT_EQ(bits(w), bits(v)) << t;
+    }
     const bool negative = t[0] == '-';
     double want = 0;
     const auto res = std::from_chars(t.data() + (negative ? 1 : 0), t.data() + t.size(), want);
@@ -412,7 +518,8 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
   }
   // Nearly all of them are decided in place; the long path takes the rest.
   EXPECT_GT(in_place, count / 2);
-  std::printf("%lld tokens, %lld decided in place\n", count, in_place);
+  EXPECT_GE(in_buffer_decided, in_place);
+  std::printf("%lld tokens, %lld decided in place, %lld in a buffer\n", count, in_place, in_buffer_decided);
 }
 
 // The portable 128-bit product against the compiler's, where it has one.
