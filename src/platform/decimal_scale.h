@@ -36,20 +36,20 @@ inline bool scale_decimal_upper(std::uint64_t w, long long q, double& out) {
   const int s = std::countl_zero(w);
   const std::uint64_t top = wide_product(w << s, t.hi).hi;  // at least 2^62
   const int high = static_cast<int>(top >> 63);
-  const int drop = 10 + high;  // bits below the 53 kept
-  const std::uint64_t below = top & ((std::uint64_t{1} << drop) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-  // One below the half, the half itself and all ones can change with a carry
-  // from the lower half or with what the table's 128 bits leave out.
-  if (below - (half - 1) <= 1 || below == (std::uint64_t{1} << drop) - 1) return false;
-  std::uint64_t mantissa = (top >> drop) + (below > half ? 1 : 0);
-  long long e = 62 + high + 128 + t.e2 + q - s;  // the value is in [2^e, 2^(e+1))
-  if (mantissa == std::uint64_t{1} << 53) {
-    mantissa >>= 1;
-    ++e;
-  }
+  // The 53 bits kept and the rounding bit under them, then 9 or 10 bits more.
+  const int drop = 9 + high;
+  const std::uint64_t kept = top >> drop;
+  const std::uint64_t rest = top & ((std::uint64_t{1} << drop) - 1);
+  // All ones below the rounding bit can take a carry from the lower half or
+  // from what the table's 128 bits leave out, and a rounding bit with zeros
+  // below it may be a tie: those are left to the full product.
+  if (rest == (std::uint64_t{1} << drop) - 1 || (rest == 0 && (kept & 1) != 0)) return false;
+  const long long e = 62 + high + 128 + t.e2 + q - s;  // the value is in [2^e, 2^(e+1))
   if (e < -1022 || e > 1023) return false;
-  out = std::bit_cast<double>((static_cast<std::uint64_t>(e + 1023) << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+  // The rounded mantissa, 2^52 to 2^53, added onto the exponent field: a
+  // mantissa rounded up to 2^53 carries into the exponent as it should.
+  const std::uint64_t mantissa = (kept + 1) >> 1;
+  out = std::bit_cast<double>((static_cast<std::uint64_t>(e + 1022) << 52) + mantissa);
   return true;
 }
 

@@ -139,9 +139,9 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
   const bool negative = *s == '-';
   if (negative || *s == '+') ++s;
 
+  const char* const first = s;
   std::uint64_t x = digit_word(s);
   std::uint64_t non_digits = non_digit_bytes(x);
-  int integer_digits = 1;
   std::uint64_t m = x & 0xFF;
   if ((non_digits & 0x8080) == 0x8000) {
     // One digit, the common case, told apart by a branch: where the number
@@ -149,33 +149,30 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
     ++s;
   } else {
     if (non_digits == 0) return not_quick;  // eight integer digits or more
-    integer_digits = leading_digit_count(non_digits);
-    m = leading_digits_value(x, integer_digits);
-    s += integer_digits;
+    by_count(leading_digit_count(non_digits), [&](auto count) {
+      m = leading_digits_value(x, count);
+      s += count;
+    });
   }
-  int digits = integer_digits;  // digits in m
-  int fraction = 0;             // digits after the point, skipped zeros included
+  int fraction = 0;  // digits after the point
   if (*s == '.') {
-    ++s;
+    const char* const point = s++;
+    // The digits in m are those from counted_from on, less the point.
+    const char* counted_from = first + 1;
     x = digit_word(s);
     if (m == 0) {
       // Zeros that only place the point of a number below 1 are no
       // significant digits: they are skipped, not counted, and so are those
       // before the point.
-      digits = 0;
       if (x == 0) return not_quick;  // eight of them or more
-      by_count(std::countr_zero(x) >> 3, [&](auto zeros) {
-        s += zeros;
-        fraction = zeros;
-      });
+      by_count(std::countr_zero(x) >> 3, [&](auto zeros) { s += zeros; });
+      counted_from = s;
       x = digit_word(s);
     }
     non_digits = non_digit_bytes(x);
     while (non_digits == 0) {
-      if (digits > 11) return not_quick;  // eight more would pass 19 digits
+      if (s - counted_from > 11) return not_quick;  // eight more would pass 19 digits
       m = m * 100000000 + eight_digit_value(x);
-      digits += 8;
-      fraction += 8;
       s += 8;
       x = digit_word(s);
       non_digits = non_digit_bytes(x);
@@ -183,15 +180,13 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
     // The last digits, up to seven, through a branch for each count (see
     // by_count).
     by_count(leading_digit_count(non_digits), [&](auto count) {
-      constexpr int n = count;
-      m = m * powers_of_ten_to_8[n] + leading_digits_value(x, n);
-      digits += n;
-      fraction += n;
-      s += n;
+      m = m * powers_of_ten_to_8[count] + leading_digits_value(x, count);
+      s += count;
     });
-    if (digits > 19) return not_quick;
-    if (integer_digits + fraction == 0) return 0;  // a point without a digit
-  } else if (integer_digits == 0) {
+    if (s - counted_from > 19) return not_quick;
+    if (s - first == 1) return 0;  // a point without a digit
+    fraction = static_cast<int>(s - point - 1);
+  } else if (s == first) {
     return 0;
   }
 
