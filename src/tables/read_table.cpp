@@ -16,9 +16,14 @@ constexpr std::size_t look_ahead = 128;
 // number. The scan's result (see scan_decimal_text), p moved past the white
 // space, and past the number when one was read.
 VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_in_place(const char*& p, const char* end, double& v) {
-  // Every white-space byte is at most a blank, so one comparison passes
-  // the first byte of a number.
-  while (p < end && static_cast<unsigned char>(*p) <= ' ' && platform::is_space(static_cast<unsigned char>(*p))) ++p;
+  // Numbers are mostly one blank or line feed apart: that byte is passed
+  // at once. Else byte by byte; every white-space byte is at most a blank,
+  // so one comparison passes the first byte of a number.
+  if (end - p >= 2 && static_cast<unsigned char>(p[1]) > ' ' && platform::is_space(static_cast<unsigned char>(p[0]))) {
+    ++p;
+  } else {
+    while (p < end && static_cast<unsigned char>(*p) <= ' ' && platform::is_space(static_cast<unsigned char>(*p))) ++p;
+  }
   const std::ptrdiff_t n = platform::scan_decimal_text(p, end, v);
   if (n > 0) p += n;
   return n;
