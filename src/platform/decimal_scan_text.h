@@ -120,34 +120,38 @@ VANTOR_ALWAYS_INLINE void by_count(int n, F&& f) {
 // What scan_quick returns for a token it leaves to scan_bounded.
 inline constexpr std::ptrdiff_t not_quick = -2;
 
-// Bytes that scan_quick may read from its start, 49 at most: a sign, up to
-// seven integer digits and the point (9 bytes), up to seven zeros skipped
-// after it (read as one word), two words of digits and the word that ends
-// them (24), the exponent letter and its sign, and one word of exponent
-// digits (the last one read ends 48 bytes past the start).
-inline constexpr std::ptrdiff_t quick_reach = 49;
+// Bytes that scan_quick may read from its start, 50 at most: a sign, up to
+// seven integer digits and the point (9 bytes), three whole words of
+// fraction digits and the word that ends them (32), the exponent letter and
+// its sign, and one word of exponent digits (the last one read ends 49 bytes
+// past the start).
+inline constexpr std::ptrdiff_t quick_reach = 50;
 
 // The scan of the tokens files are made of, with every byte it reads known
-// to be there (quick_reach of them): at most 19 digits in all once the zeros
-// right after the point of a number below 1 are left out, at most 7 of them
-// before the point, at most 7 exponent digits. Each run of digits is read a
-// word at a time, its length found from the word's first non-digit byte,
-// without a branch per digit. The length, 0 when no number starts at p, or
-// not_quick for any other token.
+// to be there (quick_reach of them): at most 7 digits before the point, at
+// most 19 significant digits in all (the zeros that only place the point of
+// a number below 1 left out, up to seven of them) and at most 7 in the
+// exponent. Each run of digits is read a word at a time, its length found
+// from the word's first non-digit byte, without a branch per digit. The
+// length, 0 when no number starts at p, or not_quick for any other token.
 VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
   const char* s = p;
-  const bool negative = *s == '-';
-  if (negative || *s == '+') ++s;
-
-  const char* const first = s;
+  const char* first = p;  // the first integer digit's place
   std::uint64_t x = digit_word(s);
   std::uint64_t non_digits = non_digit_bytes(x);
   std::uint64_t m = x & 0xFF;
+  bool negative = false;
   if ((non_digits & 0x8080) == 0x8000) {
-    // One digit, the common case, told apart by a branch: where the number
-    // goes on is then known without waiting for the count below.
+    // One digit and no sign, the common case, told apart by a branch: where
+    // the number goes on is then known without waiting for a count.
     ++s;
   } else {
+    negative = *s == '-';
+    if (negative || *s == '+') {
+      first = ++s;
+      x = digit_word(s);
+      non_digits = non_digit_bytes(x);
+    }
     if (non_digits == 0) return not_quick;  // eight integer digits or more
     by_count(leading_digit_count(non_digits), [&](auto count) {
       m = leading_digits_value(x, count);
@@ -157,21 +161,14 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
   int fraction = 0;  // digits after the point
   if (*s == '.') {
     const char* const point = s++;
-    // The digits in m are those from counted_from on, less the point.
-    const char* counted_from = first + 1;
-    x = digit_word(s);
-    if (m == 0) {
-      // Zeros that only place the point of a number below 1 are no
-      // significant digits: they are skipped, not counted, and so are those
-      // before the point.
-      if (x == 0) return not_quick;  // eight of them or more
-      by_count(std::countr_zero(x) >> 3, [&](auto zeros) { s += zeros; });
-      counted_from = s;
-      x = digit_word(s);
-    }
+    // The fraction's zeros are read as digits: ahead of the first nonzero
+    // digit of a number below 1 they add nothing to m, and they are taken
+    // off the count of significant digits only when it passes 19.
+    const bool below_one = m == 0;
+    const std::uint64_t first_word = x = digit_word(s);
     non_digits = non_digit_bytes(x);
     while (non_digits == 0) {
-      if (s - counted_from > 11) return not_quick;  // eight more would pass 19 digits
+      if (s - point > 17) return not_quick;  // three whole words at most
       m = m * 100000000 + eight_digit_value(x);
       s += 8;
       x = digit_word(s);
@@ -183,9 +180,13 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
       m = m * powers_of_ten_to_8[count] + leading_digits_value(x, count);
       s += count;
     });
-    if (s - counted_from > 19) return not_quick;
-    if (s - first == 1) return 0;  // a point without a digit
     fraction = static_cast<int>(s - point - 1);
+    const int digits = below_one ? fraction : static_cast<int>(point - first) + fraction;
+    if (digits > 19) {
+      if (!below_one || first_word == 0) return not_quick;
+      if (digits - (std::countr_zero(first_word) >> 3) > 19) return not_quick;
+    }
+    if (point == first && fraction == 0) return 0;  // a point without a digit
   } else if (s == first) {
     return 0;
   }

@@ -185,7 +185,8 @@ TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
 // The quick scan, which reads whole words where the buffer goes on past the
 // token: the shapes it decides (digit runs of every length on both sides of
 // the point and across word boundaries, 8, 16, 17 and 19 digits, leading
-// zeros, signs, points at odd places, exponents of one to seven digits) and
+// zeros before and after the point, signs, points at odd places, exponents of
+// one to seven digits) and
 // those it leaves to the bounded scan, each against std::from_chars, and
 // followed by bytes of every kind.
 TEST(DecimalScan, QuickScanInABuffer) {
@@ -213,8 +214,14 @@ TEST(DecimalScan, QuickScanInABuffer) {
       {"1234.5678901234", true},  // runs across word boundaries
       {"123.45678901234567", true},
       {"12345.67890123456789", true},
-      {"0.0000000123", true},   // seven zeros skipped
-      {"0.00000000123", false},  // eight
+      {"0.0000000123", true},
+      {"0.00000000123", true},
+      {"0.0000000123456789012345", true},    // 22 digits after the point, 15 significant
+      {"0.000000012345678901234567", true},  // three whole words: 24 digits, 17 significant
+      {"0.0000000123456789012345678", true},   // 25 digits after the point, 18 significant
+      {"0.000000001234567890123", false},      // eight zeros, then 21 digits in all
+      {"0.000012345678901234567890", false},   // 20 significant digits
+      {"0.000001234567890123456789", true},    // 19
       {"00.5", true},
       {"+5.", true},
       {"-.5", true},
