@@ -68,6 +68,25 @@ inline std::uint64_t leading_digits_value(std::uint64_t x, int n) {
   return eight_digit_value((x << 1) << (63 - 8 * n));
 }
 
+// The same for a count known when compiling, with fewer steps for short
+// runs: one digit as it is, two as a pair, up to four in the low half.
+template <int n>
+inline std::uint64_t leading_digits_value(std::uint64_t x) {
+  if constexpr (n == 0) {
+    return 0;
+  } else if constexpr (n == 1) {
+    return x & 0xFF;
+  } else if constexpr (n == 2) {
+    return (x & 0xFF) * 10 + ((x >> 8) & 0xFF);
+  } else if constexpr (n <= 4) {
+    std::uint64_t y = (x << (32 - 8 * n)) & 0xFFFFFFFFu;
+    y = (y * 10 + (y >> 8)) & 0x00FF00FFu;
+    return (y * 100 + (y >> 16)) & 0xFFFFu;
+  } else {
+    return eight_digit_value(x << (64 - 8 * n));
+  }
+}
+
 inline constexpr std::uint64_t powers_of_ten_to_8[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // Appends the digits at s to m (modulo 2^64; the caller counts them) and
@@ -154,7 +173,7 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
     }
     if (non_digits == 0) return not_quick;  // eight integer digits or more
     by_count(leading_digit_count(non_digits), [&](auto count) {
-      m = leading_digits_value(x, count);
+      m = leading_digits_value<decltype(count)::value>(x);
       s += count;
     });
   }
@@ -167,17 +186,31 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
     const bool below_one = m == 0;
     const std::uint64_t first_word = x = digit_word(s);
     non_digits = non_digit_bytes(x);
-    while (non_digits == 0) {
-      if (s - point > 17) return not_quick;  // three whole words at most
+    // Whole words of digits, three at most, each step written out so that
+    // no count is kept.
+    if (non_digits == 0) {
       m = m * 100000000 + eight_digit_value(x);
       s += 8;
       x = digit_word(s);
       non_digits = non_digit_bytes(x);
+      if (non_digits == 0) {
+        m = m * 100000000 + eight_digit_value(x);
+        s += 8;
+        x = digit_word(s);
+        non_digits = non_digit_bytes(x);
+        if (non_digits == 0) {
+          m = m * 100000000 + eight_digit_value(x);
+          s += 8;
+          x = digit_word(s);
+          non_digits = non_digit_bytes(x);
+          if (non_digits == 0) return not_quick;
+        }
+      }
     }
     // The last digits, up to seven, through a branch for each count (see
     // by_count).
     by_count(leading_digit_count(non_digits), [&](auto count) {
-      m = m * powers_of_ten_to_8[count] + leading_digits_value(x, count);
+      m = m * powers_of_ten_to_8[count] + leading_digits_value<decltype(count)::value>(x);
       s += count;
     });
     fraction = static_cast<int>(s - point - 1);
