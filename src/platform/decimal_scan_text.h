@@ -148,8 +148,8 @@ inline constexpr std::ptrdiff_t quick_reach = 50;
 
 // The scan of the tokens files are made of, with every byte it reads known
 // to be there (quick_reach of them): at most 7 digits before the point, at
-// most 19 significant digits in all (the zeros that only place the point of
-// a number below 1 left out, up to seven of them) and at most 7 in the
+// most 19 digits in all (not counting the zeros that only place the point of
+// a number below 1, when there are fewer than eight) and at most 7 in the
 // exponent. Each run of digits is read a word at a time, its length found
 // from the word's first non-digit byte, without a branch per digit. The
 // length, 0 when no number starts at p, or not_quick for any other token.
