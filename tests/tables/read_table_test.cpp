@@ -1,7 +1,12 @@
 // The two-column reader: pairs in file order, and where the reading stops.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +117,49 @@ TEST(ReadTable, NumbersAcrossBufferBoundaries) {
   std::vector<point> got = read(text);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i].f, want[i].f) << i;
+}
+
+// Lines as programs write them, in every number form the reader takes a
+// quick or a slow way through (short and 17-digit amplitudes, signs, numbers
+// below 1 with up to nine zeros after the point, 21-digit tokens, integers,
+// two-digit and three-digit exponents) and with every kind of white space
+// between them, over several buffers, so that each form meets a buffer's end
+// at many places: every value as strtod reads it.
+TEST(ReadTable, NumberFormsAcrossBufferBoundaries) {
+  std::mt19937_64 g(13);
+  std::string text;
+  std::vector<std::string> tokens;
+  const char* const spaces[] = {" ", "\t", "  ", " \t "};
+  const char* const line_ends[] = {"\n", "\r\n", "\n\n", " \n"};
+  char buf[64];
+  while (text.size() < 400000) {
+    const double f = std::ldexp(static_cast<double>(g() % 1000000 + 1), static_cast<int>(g() % 40) - 20);
+    std::snprintf(buf, sizeof buf, g() % 4 == 0 ? "%.6E" : "%.6e", f);
+    std::string freq = buf;
+    double a = std::ldexp(static_cast<double>(g() >> 11), -53) * std::pow(10.0, -static_cast<double>(g() % 10));
+    if (g() % 3 == 0) a = -a;
+    switch (g() % 6) {
+      case 0: std::snprintf(buf, sizeof buf, "%.6e", a); break;
+      case 1: std::snprintf(buf, sizeof buf, "%.20f", a); break;  // 21 digits and more
+      case 2: std::snprintf(buf, sizeof buf, "%.15e", a * 1e120); break;  // three-digit exponents
+      case 3: std::snprintf(buf, sizeof buf, "%d", static_cast<int>(g() % 100000000)); break;
+      default: std::snprintf(buf, sizeof buf, "%.17g", a); break;
+    }
+    std::string amp = buf;
+    if (g() % 8 == 0 && amp[0] != '-') amp = "+" + amp;
+    text += freq + spaces[g() % 4] + amp + line_ends[g() % 4];
+    tokens.push_back(freq);
+    tokens.push_back(amp);
+    if (tokens.size() / 2 == static_cast<std::size_t>(max_points)) break;
+  }
+  const std::vector<point> got = read(text);
+  ASSERT_EQ(got.size() * 2, tokens.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const double f = std::strtod(tokens[2 * i].c_str(), nullptr);
+    const double a = std::strtod(tokens[2 * i + 1].c_str(), nullptr);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i].f), std::bit_cast<std::uint64_t>(f)) << tokens[2 * i];
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i].a), std::bit_cast<std::uint64_t>(a)) << tokens[2 * i + 1];
+  }
 }
 
 }  // namespace
