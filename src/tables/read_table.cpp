@@ -12,6 +12,12 @@ platform::file_reader reader;
 // token is read through the byte-by-byte scan.
 constexpr std::size_t look_ahead = 128;
 
+// One white-space byte at p, and then the first byte of an item (two bytes
+// must be there).
+VANTOR_ALWAYS_INLINE bool one_space(const char* p) {
+  return static_cast<unsigned char>(p[1]) > ' ' && platform::is_space(static_cast<unsigned char>(p[0]));
+}
+
 // The in-place part of "%lf" on [p, end): skips white space and scans one
 // number. The scan's result (see scan_decimal_text), p moved past the white
 // space, and past the number when one was read.
@@ -19,7 +25,7 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_in_place(const char*& p, const char* en
   // Numbers are mostly one blank or line feed apart: that byte is passed
   // at once. Else byte by byte; every white-space byte is at most a blank,
   // so one comparison passes the first byte of a number.
-  if (end - p >= 2 && static_cast<unsigned char>(p[1]) > ' ' && platform::is_space(static_cast<unsigned char>(p[0]))) {
+  if (end - p >= 2 && one_space(p)) {
     ++p;
   } else {
     while (p < end && static_cast<unsigned char>(*p) <= ' ' && platform::is_space(static_cast<unsigned char>(*p))) ++p;
@@ -61,14 +67,33 @@ void read_table(std::FILE* f, func_table& t) {
     bool stop = false;
     while (n < max_points && static_cast<std::size_t>(end - p) >= look_ahead) {
       const char* const pair = p;
-      const std::ptrdiff_t freq = scan_in_place(p, end, t.freq[n]);
-      if (freq == 0) {
-        stop = true;  // no frequency: the table ends here
-        break;
+      // The common pair: one byte of white space before each number and
+      // both decided by the quick scan, whose reach the look-ahead holds
+      // twice over, so that nothing else is checked on the way.
+      if (one_space(p)) {
+        const std::ptrdiff_t freq = platform::scan_text_detail::scan_quick(p + 1, t.freq[n]);
+        if (freq > 0) {
+          p += 1 + freq;
+          if (one_space(p)) {
+            const std::ptrdiff_t amp = platform::scan_text_detail::scan_quick(p + 1, t.amp[n]);
+            if (amp > 0) {
+              p += 1 + amp;
+              ++n;
+              continue;
+            }
+          }
+        }
       }
-      if (freq < 0) {
-        p = pair;  // read_number takes the pair over
-        break;
+      if (p == pair) {
+        const std::ptrdiff_t freq = scan_in_place(p, end, t.freq[n]);
+        if (freq == 0) {
+          stop = true;  // no frequency: the table ends here
+          break;
+        }
+        if (freq < 0) {
+          p = pair;  // read_number takes the pair over
+          break;
+        }
       }
       const char* const amplitude = p;
       if (scan_in_place(p, end, t.amp[n]) < 0) {
