@@ -7,7 +7,8 @@ pair of files with short amplitudes ("%.6e"). Each scenario is run as a whole
 process with the answers on standard input, several times, interleaved with
 the floor (a minimal program that only reads the same two files and writes
 as many product lines) and, when /usr/bin/python3 has numpy, a numpy script
-doing the same work (bench/numpy_run.py). Reported: the median wall time, the
+doing the same work (bench/numpy_run.py). Each timed run starts with no
+output file from the run before it (--keep-outputs leaves them). Reported: the median wall time, the
 spread, the median processor time (user and system, steadier than the wall
 time on a busy machine), vantor's peak memory (by GNU time), the floor's and numpy's
 medians and vantor's ratio to each, and for the plain runs on the different
@@ -92,7 +93,30 @@ SCENARIOS = [
 ]
 
 
-def run_once(cmd, cwd, stdin_text):
+# What each program writes in the work folder: vantor's product and breakpoint
+# files (named in the answers), the floor's and the numpy script's.
+OUTPUTS = ("o", "b", "f", "n", "nb")
+
+
+def remove_outputs(cwd):
+    """Removes the files the last run wrote, before the timing starts.
+
+    A program that empties an existing file and writes it again has the file
+    system start writing it to disk when it is closed; the next run that
+    empties the same file waits until that writing is done (2 to 7 ms here for
+    the 6 MB product file). Removed beforehand, each timed run starts from no
+    file, as a first run does, and the time is the program's own.
+    """
+    for name in OUTPUTS:
+        try:
+            os.unlink(os.path.join(cwd, name))
+        except FileNotFoundError:
+            pass
+
+
+def run_once(cmd, cwd, stdin_text, keep_outputs=False):
+    if not keep_outputs:
+        remove_outputs(cwd)
     start = time.perf_counter()
     p = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL, start_new_session=True)
@@ -163,6 +187,8 @@ def main():
     ap.add_argument("--floor", required=True)
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--numpy-runs", type=int, default=3, help="runs of the numpy script (0: none)")
+    ap.add_argument("--keep-outputs", action="store_true",
+                    help="leave each run's output files for the next run to empty (see remove_outputs)")
     args = ap.parse_args()
     vantor = os.path.abspath(args.vantor)
     floor = os.path.abspath(args.floor)
@@ -180,10 +206,10 @@ def main():
             answers = "%s %s o %s\n" % (r, e, rest)
             v.peak = peak_mb([vantor], d, answers)
             for i in range(args.runs):
-                v.add(run_once([vantor], d, answers))
-                fl.add(run_once([floor, r, e, "f"], d, ""))
+                v.add(run_once([vantor], d, answers, args.keep_outputs))
+                fl.add(run_once([floor, r, e, "f"], d, "", args.keep_outputs))
                 if with_numpy and i < args.numpy_runs:
-                    npy.add(run_once(numpy_command(r, e, rest), d, ""))
+                    npy.add(run_once(numpy_command(r, e, rest), d, "", args.keep_outputs))
             rows.append((name, shape, v, fl, npy))
         fastest = min(v.median for _, shape, v, _, _ in rows if shape)
         for name, shape, v, fl, npy in rows:
