@@ -37,19 +37,35 @@ void print_quantized(mpfr_t v, int quantum, const char* end) {
   mpfr_clear(rest);
 }
 
-// The table of one quick logarithm: r_j as in log_table, -log(r_j) with hi on
-// the grid of e * (log 2).hi (2^-quantum), so that their sum is exact.
-void print_quick_table(const char* name, mpfr_t base_log, int quantum) {
-  mpfr_t v, r, c;
+// The table of one quick logarithm. x's significand m in [1, 2) is nearest the
+// centre c_j = 1 + j/256; r_j = 1/c_j to r_bits bits, so that r_j times the
+// upper bits of m is exact; -log(r_j) with hi on the grid of e * (log 2).hi
+// (2^-quantum), so that their sum is exact. Widens [zmin, zmax] to hold every
+// z = m r_j - 1 of the table's intervals.
+void print_quick_table(const char* name, mpfr_t base_log, int quantum, mpfr_t zmin, mpfr_t zmax) {
+  constexpr int r_bits = 14;
+  mpfr_t v, r, c, m, z;
   mpfr_init2(v, wide);
-  mpfr_init2(r, 24);
+  mpfr_init2(r, r_bits);
   mpfr_init2(c, wide);
+  mpfr_init2(m, wide);
+  mpfr_init2(z, wide);
   std::printf("const quick_log_entry %s[257] = {\n", name);
   for (int j = 0; j <= 256; ++j) {
     mpfr_set_ui(c, static_cast<unsigned long>(256 + j), MPFR_RNDN);
-    mpfr_div_ui(c, c, j >= 128 ? 512 : 256, MPFR_RNDN);
-    if (j == 0 || j == 256) mpfr_set_ui(r, 1, MPFR_RNDN);
-    else mpfr_ui_div(r, 1, c, MPFR_RNDN);
+    mpfr_div_ui(c, c, 256, MPFR_RNDN);
+    mpfr_ui_div(r, 1, c, MPFR_RNDN);
+    for (int end = -1; end <= 1; end += 2) {  // m from c - 2^-9 to c + 2^-9, within [1, 2]
+      mpfr_set_si(m, end, MPFR_RNDN);
+      mpfr_div_ui(m, m, 512, MPFR_RNDN);
+      mpfr_add(m, m, c, MPFR_RNDN);
+      if (j == 0 && end < 0) mpfr_set_ui(m, 1, MPFR_RNDN);
+      if (j == 256 && end > 0) mpfr_set_ui(m, 2, MPFR_RNDN);
+      mpfr_mul(z, m, r, MPFR_RNDN);
+      mpfr_sub_ui(z, z, 1, MPFR_RNDN);
+      mpfr_min(zmin, zmin, z, MPFR_RNDN);
+      mpfr_max(zmax, zmax, z, MPFR_RNDN);
+    }
     mpfr_log(v, r, MPFR_RNDN);
     mpfr_neg(v, v, MPFR_RNDN);
     mpfr_div(v, v, base_log, MPFR_RNDN);
@@ -60,6 +76,104 @@ void print_quick_table(const char* name, mpfr_t base_log, int quantum) {
   mpfr_clear(v);
   mpfr_clear(r);
   mpfr_clear(c);
+  mpfr_clear(m);
+  mpfr_clear(z);
+}
+
+// g(z) = (ln(1 + z) - z) / z^2 / base_log, -1/2 / base_log at 0.
+void tail_quotient(mpfr_t g, mpfr_t z, mpfr_t base_log) {
+  if (mpfr_zero_p(z)) {
+    mpfr_set_si(g, -1, MPFR_RNDN);
+    mpfr_div_ui(g, g, 2, MPFR_RNDN);
+  } else {
+    mpfr_t t;
+    mpfr_init2(t, wide);
+    mpfr_log1p(g, z, MPFR_RNDN);
+    mpfr_sub(g, g, z, MPFR_RNDN);
+    mpfr_sqr(t, z, MPFR_RNDN);
+    mpfr_div(g, g, t, MPFR_RNDN);
+    mpfr_clear(t);
+  }
+  mpfr_div(g, g, base_log, MPFR_RNDN);
+}
+
+// The tail of the quick logarithm, log(1 + z) - z = z^2 (c0 + c1 z + ... +
+// c4 z^4) on [zmin, zmax]: g interpolated at the 5 Chebyshev nodes, whose
+// error is at most max|g^(5)| / 5! * 2 ((zmax - zmin) / 4)^5, near the
+// minimax one. The coefficients are rounded to doubles; the comment gives the
+// largest error of the rounded polynomial, times z^2, on 100,001 points.
+void print_tail(const char* name, mpfr_t base_log, mpfr_t zmin, mpfr_t zmax) {
+  constexpr int n = 5;
+  mpfr_t a[n][n + 1], z, t, pi, worst, worst_rel;
+  for (auto& row : a)
+    for (auto& e : row) mpfr_init2(e, wide);
+  mpfr_inits2(wide, z, t, pi, worst, worst_rel, static_cast<mpfr_ptr>(nullptr));
+  mpfr_const_pi(pi, MPFR_RNDN);
+  for (int i = 0; i < n; ++i) {  // z_i = mid + half cos((2i + 1) pi / 2n); row: 1, z_i, .., z_i^4 | g(z_i)
+    mpfr_mul_ui(t, pi, static_cast<unsigned long>(2 * i + 1), MPFR_RNDN);
+    mpfr_div_ui(t, t, 2 * n, MPFR_RNDN);
+    mpfr_cos(t, t, MPFR_RNDN);
+    mpfr_sub(z, zmax, zmin, MPFR_RNDN);
+    mpfr_mul(t, t, z, MPFR_RNDN);
+    mpfr_add(z, zmax, zmin, MPFR_RNDN);
+    mpfr_add(t, t, z, MPFR_RNDN);
+    mpfr_div_ui(z, t, 2, MPFR_RNDN);
+    mpfr_set_ui(a[i][0], 1, MPFR_RNDN);
+    for (int k = 1; k < n; ++k) mpfr_mul(a[i][k], a[i][k - 1], z, MPFR_RNDN);
+    tail_quotient(a[i][n], z, base_log);
+  }
+  for (int k = 0; k < n; ++k) {  // Gauss-Jordan elimination; the nodes are distinct
+    for (int i = 0; i < n; ++i) {
+      if (i == k) continue;
+      mpfr_div(t, a[i][k], a[k][k], MPFR_RNDN);
+      for (int c = k; c <= n; ++c) {
+        mpfr_mul(z, t, a[k][c], MPFR_RNDN);
+        mpfr_sub(a[i][c], a[i][c], z, MPFR_RNDN);
+      }
+    }
+  }
+  double coef[n];
+  for (int k = 0; k < n; ++k) {
+    mpfr_div(t, a[k][n], a[k][k], MPFR_RNDN);
+    coef[k] = mpfr_get_d(t, MPFR_RNDN);
+  }
+  mpfr_set_zero(worst, 1);
+  mpfr_set_zero(worst_rel, 1);
+  constexpr int points = 100000;
+  for (int i = 0; i <= points; ++i) {
+    mpfr_sub(z, zmax, zmin, MPFR_RNDN);
+    mpfr_mul_ui(z, z, static_cast<unsigned long>(i), MPFR_RNDN);
+    mpfr_div_ui(z, z, points, MPFR_RNDN);
+    mpfr_add(z, z, zmin, MPFR_RNDN);
+    mpfr_set_d(t, coef[n - 1], MPFR_RNDN);  // the rounded polynomial, exactly
+    for (int k = n - 2; k >= 0; --k) {
+      mpfr_mul(t, t, z, MPFR_RNDN);
+      mpfr_add_d(t, t, coef[k], MPFR_RNDN);
+    }
+    mpfr_t g;
+    mpfr_init2(g, wide);
+    tail_quotient(g, z, base_log);
+    mpfr_sub(t, t, g, MPFR_RNDN);
+    mpfr_abs(t, t, MPFR_RNDN);
+    mpfr_max(worst_rel, worst_rel, t, MPFR_RNDN);
+    mpfr_mul(t, t, z, MPFR_RNDN);
+    mpfr_mul(t, t, z, MPFR_RNDN);
+    mpfr_max(worst, worst, t, MPFR_RNDN);
+    mpfr_clear(g);
+  }
+  std::printf("// z from %a to %a; largest error %a (%a times z^2)\n", mpfr_get_d(zmin, MPFR_RNDN),
+              mpfr_get_d(zmax, MPFR_RNDN), mpfr_get_d(worst, MPFR_RNDU), mpfr_get_d(worst_rel, MPFR_RNDU));
+  std::printf("const double %s[5] = {%a, %a, %a, %a, %a};\n\n", name, coef[0], coef[1], coef[2], coef[3], coef[4]);
+  for (auto& row : a)
+    for (auto& e : row) mpfr_clear(e);
+  mpfr_clears(z, t, pi, worst, worst_rel, static_cast<mpfr_ptr>(nullptr));
+}
+
+// e log(2) for every exponent field, built at compile time from the pair
+// (exponent_logs in ieee_tables.h).
+void print_exponent_logs(const char* name, mpfr_t log2) {
+  std::printf("constinit const exponent_logs %s = make_exponent_logs(", name);
+  print_pair(log2, 42, ");\n");
 }
 
 }  // namespace
@@ -97,12 +211,21 @@ int main() {
 
   // The quick phases' tables: ln2.hi is a multiple of 2^-42, log10_2.hi of
   // 2^-43 (42 bits each, below).
-  mpfr_t one;
-  mpfr_init2(one, wide);
+  mpfr_t one, zmin, zmax;
+  mpfr_inits2(wide, one, zmin, zmax, static_cast<mpfr_ptr>(nullptr));
   mpfr_set_ui(one, 1, MPFR_RNDN);
-  print_quick_table("quick_ln_table", one, 42);
-  print_quick_table("quick_lg_table", ten, 43);
-  mpfr_clear(one);
+  mpfr_set_zero(zmin, 1);
+  mpfr_set_zero(zmax, 1);
+  print_quick_table("quick_ln_table", one, 42, zmin, zmax);
+  print_quick_table("quick_lg_table", ten, 43, zmin, zmax);
+  print_tail("ln_tail", one, zmin, zmax);
+  print_tail("lg_tail", ten, zmin, zmax);
+  mpfr_const_log2(v, MPFR_RNDN);
+  print_exponent_logs("ln_exponents", v);
+  mpfr_div(v, v, ten, MPFR_RNDN);
+  print_exponent_logs("lg_exponents", v);
+  std::printf("\n");
+  mpfr_clears(one, zmin, zmax, static_cast<mpfr_ptr>(nullptr));
 
   // Power: 2^(j/256) as hi + lo.
   std::printf("const dd::pair exp2_table[256] = {\n");

@@ -69,7 +69,7 @@ double ln(double x) {
   if (x <= 0) return x == 0 ? -infinity : indefinite();
   if (x == infinity) return infinity;
   double out;
-  if (fast::positive_normal(x) && fast::quick_ln(x, out)) return out;
+  if (fast::quick_ln(x, out)) return out;
   return ln_rest(x);
 }
 
@@ -78,7 +78,7 @@ double lg(double x) {
   if (x <= 0) return x == 0 ? -infinity : indefinite();
   if (x == infinity) return infinity;
   double out;
-  if (fast::positive_normal(x) && fast::quick_lg(x, out)) return out;
+  if (fast::quick_lg(x, out)) return out;
   return lg_rest(x);
 }
 

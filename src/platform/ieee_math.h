@@ -5,10 +5,12 @@
 // with integer and plain double arithmetic only, so that every compiler,
 // C library and processor gives the same bits.
 //
-// ln, lg and pow10 are inline: one integer comparison sends the ordinary
-// arguments to the quick phase, which answers almost every call inside the
-// caller's loop; everything else (special values, subnormals, results out of
-// the normal range, the rare undecided roundings) goes out of line.
+// ln, lg and pow10 are inline: the quick phase answers almost every call
+// inside the caller's loop; everything else (special values, subnormals,
+// results out of the normal range, the rare undecided roundings) goes out of
+// line. The logarithms' quick phase takes any argument and fails on the
+// special ones; 10^y's takes the ordinary exponents, told by one integer
+// comparison.
 #pragma once
 
 #include <bit>
@@ -31,12 +33,6 @@ double pow10(double y);
 
 namespace fast {
 
-// x positive, normal and finite: one unsigned comparison (0, subnormals and
-// the infinity wrap or land at the top, as do every negative and every NaN).
-inline bool positive_normal(double x) {
-  return std::bit_cast<std::uint64_t>(x) - 0x0010000000000000u < 0x7FE0000000000000u;
-}
-
 // 2^-60 <= |y| < 307: 10^y is not within rounding of 1 and 2^k is normal
 // (k from -1020 to 1019), so the quick phase's result needs only scaling.
 inline bool ordinary_exponent(double y) {
@@ -50,14 +46,14 @@ inline bool ordinary_exponent(double y) {
 // natural logarithm
 inline double ln(double x) {
   double out;
-  if (fast::positive_normal(x) && fast::quick_ln(x, out)) return out;
+  if (fast::quick_ln(x, out)) return out;
   return rare::ln(x);
 }
 
 // base-10 logarithm
 inline double lg(double x) {
   double out;
-  if (fast::positive_normal(x) && fast::quick_lg(x, out)) return out;
+  if (fast::quick_lg(x, out)) return out;
   return rare::lg(x);
 }
 

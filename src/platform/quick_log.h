@@ -1,6 +1,7 @@
 // The quick phase of the logarithms, in plain doubles: inline, since it
-// answers almost every call. ln x and lg x for positive normal finite x, rounded
-// when the rounding test can tell (true), else false.
+// answers almost every call. ln x and lg x for any x, rounded when the
+// rounding test can tell (true), else false (always for zero, negative,
+// subnormal, infinite and NaN arguments).
 #pragma once
 
 #include <bit>
@@ -8,41 +9,39 @@
 
 #include "double_double.h"
 #include "ieee_tables.h"
-#include "log_reduction.h"
 #include "rounding_test.h"
 
 namespace platform::fast {
 
 // Error bounds: relative next to 1, where the result is z + O(z^2); absolute
-// elsewhere, where |result| > 2^-10 and the error comes from the small parts.
-// The roundings that scale with the result (of lo +- err) stay below 2^-100
-// |result|, and |result| < 745 < 2^10 for every double: 2^-90 covers them, so
-// the bound is one constant.
+// elsewhere, where |result| > 2^-10.
 // Next to 1, |z| < 2^-9, ln: the tail z^2 P has a relative error below 2^-51
 // (z^2 and the product each 2^-53, P ~ -1/2 to 2^-53 absolute from its two
 // sums), so below 2^-52 z^2, 2^-61 relative to the result; with the
 // truncation (2^-66) and the rounding of lo +- err (2^-63), below 2^-60.6.
-constexpr double quick_ln_near1_bound = 0x1p-60;          // worst measured: 2^-61.8
-constexpr double quick_near1_bound = 0x1p-59;             // lg; relative; worst measured: 2^-60.8
-constexpr double quick_abs_bound = 0x1p-67 + 0x1p-90;     // worst measured: 2^-70.1
-
-// z = m r - 1 as hi + lo exactly, |z| < 2^-9, without a full product: m's
-// upper 29 bits times r (24 bits) is exact and close to 1, so subtracting 1 is
-// exact; the lower 24 bits times r are exact too. hi is a multiple of 2^-53,
-// so it has at most 45 significant bits. At j = 0 and 256, r = 1 and the
-// whole of m - 1 goes into hi: split, its halves could cancel each other.
-inline dd::pair z_of(double m, double r, unsigned j) {
-  const std::uint64_t keep = (j & 255) == 0 ? ~std::uint64_t{0} : ~std::uint64_t{0xFFFFFF};
-  const double mh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) & keep);
-  return {mh * r - 1.0, (m - mh) * r};
-}
+constexpr double quick_ln_near1_bound = 0x1p-60;  // worst measured: 2^-61.8
+constexpr double quick_near1_bound = 0x1p-59;     // lg; relative; worst measured: 2^-60.8
+// Elsewhere hi is exact and the error is lo's, |z| <= 2^-9 (1 + 2^-8):
+// - the tail polynomial: 2^-69.7 (ln) and 2^-71 (lg), from the generator;
+// - its argument, z.hi + z.lo rounded: 2^-62 times a slope of at most 2^-8.9
+//   (ln; lg 2^-10), 2^-70.9;
+// - its evaluation: |tail| < 2^-18.9, six roundings of a relative 2^-53, of
+//   which those of z^2, of c0 + c1 z and of the two last products reach the
+//   whole: below 4.1 2^-53 |tail|, 2^-69.9;
+// - the sums of lo: |lo| < 2^-18.8, the last rounding 2^-72, the others
+//   (|z.lo| < 2^-20 and smaller parts) below 2^-74 together;
+// - lg: the products z.hi log10e_short.lo (|.| < 2^-19) and z.lo log10e
+//   rounded, below 2^-72 and 2^-74; log10e_short.lo itself, 2^-72.
+// In all below 2^-67.9 (ln) and 2^-68.5 (lg). The rounding test also needs
+// the rounding of lo +- err, below 2^-72: 2^-67 covers both.
+constexpr double quick_abs_bound = 0x1p-67;  // worst measured: ln 2^-70.3, lg 2^-70.7
 
 // ln(1 + z) - z = z^2 (-1/2 + z/3 - ... + z^5/7), and the same in base 10,
-// in plain doubles. The rest is below 2^-66 |z|.
+// in plain doubles, for the short path next to 1. The rest is below 2^-66 |z|.
 inline constexpr double ln_coef[] = {-0.5, 0x1.5555555555555p-2, -0.25, 0.2, -0x1.5555555555555p-3, 0x1.2492492492492p-3};
 // The same times log10(e).
 inline constexpr double lg_coef[] = {-0x1.bcb7b1526e50ep-3, 0x1.287a7636f435fp-3, -0x1.bcb7b1526e50ep-4,
-                              0x1.63c62775250d8p-4, -0x1.287a7636f435fp-4, 0x1.fc3fa615105c7p-5};
+                                     0x1.63c62775250d8p-4, -0x1.287a7636f435fp-4, 0x1.fc3fa615105c7p-5};
 
 inline double tail(const double* c, double z) {
   const double z2 = z * z;
@@ -50,12 +49,11 @@ inline double tail(const double* c, double z) {
   return z2 * (((c[0] + z * c[1]) + z2 * (c[2] + z * c[3])) + z4 * (c[4] + z * c[5]));
 }
 
-// z = m r - 1 as hi + lo exactly, for the quick phase: as z_of, but without
-// the case of r = 1, which there comes only with e != 0 (next to 1 the quick
-// phase takes the short path), where hi and lo need not be apart.
-inline dd::pair quick_z_of(double m, double r) {
-  const double mh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) & ~std::uint64_t{0xFFFFFF});
-  return {mh * r - 1.0, (m - mh) * r};
+// log(1 + z) - z from the five coefficients of ln_tail or lg_tail, fitted to
+// the quick tables' range of z: two fewer operations than the series.
+inline double short_tail(const double* c, double z) {
+  const double z2 = z * z;
+  return z2 * ((c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * c[4]));
 }
 
 // 1 - 2^-10 <= x < 1 + 2^-9 (x positive): one unsigned comparison of the
@@ -66,44 +64,76 @@ inline bool next_to_1(double x) {
   return std::bit_cast<std::uint64_t>(x) - low < high - low;
 }
 
-// Quick phase: e ln2.hi + ln(1/r).hi is exact (both on the grid of 2^-42,
-// below 2^10), then summed exactly with z.hi (smaller in exponent, or the
-// first sum is 0), the rest in one double. |lo| < 2^-9 |hi|, as the rounding
-// test needs.
-inline bool quick_ln(double x, double& out) {
-  // Next to 1 (j = 0 or 256, e = 0) the general path reduces to this, bit for
-  // bit; taken first, it skips the table and the exact sums (ratios of close
-  // values are common arguments).
-  if (next_to_1(x)) [[unlikely]] {
-    const double z1 = x - 1.0;  // exact there
-    return round_checked({z1, tail(ln_coef, z1)}, quick_ln_near1_bound, out);
-  }
-  const reduced a = reduce_normal(x);
-  const tables::quick_log_entry& t = tables::quick_ln_table[a.j];
-  const dd::pair z = quick_z_of(a.m, t.r);
-  const double de = static_cast<double>(a.e);
-  const dd::pair s = dd::fast_two_sum(de * tables::ln2.hi + t.neg_log.hi, z.hi);
-  const double lo = (((de * tables::ln2.lo + t.neg_log.lo) + s.lo) + z.lo) + tail(ln_coef, z.hi + z.lo);
-  return round_within({s.hi, lo}, quick_abs_bound, out);
+// x = 2^e m, m in [1, 2): the index of x's exponent in the exponent tables
+// (x's upper 12 bits, NaN there unless x is positive and normal), j, m's
+// first 8 fraction bits rounded (m is within 2^-9 of 1 + j/256), and m with
+// its upper `bits` bits apart.
+struct split_significand {
+  unsigned field;
+  unsigned j;
+  double m;
+  double mh;
+};
+
+template <int bits>
+inline split_significand split_of(double x) {
+  const std::uint64_t b = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t frac = b & 0x000FFFFFFFFFFFFFu;
+  const std::uint64_t m = frac | 0x3FF0000000000000u;
+  return {static_cast<unsigned>(b >> 52), static_cast<unsigned>((frac + (std::uint64_t{1} << 43)) >> 44),
+          std::bit_cast<double>(m), std::bit_cast<double>(m & ~((std::uint64_t{1} << (53 - bits)) - 1))};
 }
 
-// The same in base 10; z.hi log10(e) is split in z.hi times 8 bits (exact)
-// and the rest.
+// ln x = e ln2 - ln r + ln(1 + z), z = m r - 1, as hi + lo. m.hi has 29
+// bits and r 14, so m.hi r is exact and a multiple of 2^-42, and so is
+// z.hi = m.hi r - 1 (|z.hi| < 2^-8); z.lo = m.lo r is exact (|z.lo| < 2^-28).
+// e ln2.hi, ln(r).hi and z.hi are all multiples of 2^-42 and their sums stay
+// below 2^10: hi is exact, with no two-sum. lo gathers the small parts and
+// the tail.
+inline dd::pair quick_ln_pair(double x) {
+  const split_significand s = split_of<29>(x);
+  const tables::quick_log_entry& t = tables::quick_ln_table[s.j];
+  const double zh = s.mh * t.r - 1.0;
+  const double zl = (s.m - s.mh) * t.r;
+  const double hi = (tables::ln_exponents.hi[s.field] + t.neg_log.hi) + zh;
+  const double lo = ((tables::ln_exponents.lo[s.field] + t.neg_log.lo) + zl) + short_tail(tables::ln_tail, zh + zl);
+  return {hi, lo};
+}
+
+// The same in base 10. m.hi has 21 bits, so z.hi is a multiple of 2^-34 and
+// z.hi log10e_short.hi (8 bits) an exact multiple of 2^-43, the grid of
+// e log10_2.hi and log10(r).hi: hi is exact. The rest of z log10(e) goes into
+// lo (|z.lo| < 2^-20).
+inline dd::pair quick_lg_pair(double x) {
+  const split_significand s = split_of<21>(x);
+  const tables::quick_log_entry& t = tables::quick_lg_table[s.j];
+  const double zh = s.mh * t.r - 1.0;
+  const double zl = (s.m - s.mh) * t.r;
+  const double hi = (tables::lg_exponents.hi[s.field] + t.neg_log.hi) + zh * tables::log10e_short.hi;
+  const double lo = ((tables::lg_exponents.lo[s.field] + t.neg_log.lo) +
+                     (zh * tables::log10e_short.lo + zl * tables::log10e.hi)) +
+                    short_tail(tables::lg_tail, zh + zl);
+  return {hi, lo};
+}
+
+// Next to 1 the absolute bound would fail every small result, and ratios of
+// close values are common arguments: z = x - 1 is exact there, and the bound
+// relative.
+inline bool quick_ln(double x, double& out) {
+  if (next_to_1(x)) [[unlikely]] {
+    const double z1 = x - 1.0;
+    return round_checked({z1, tail(ln_coef, z1)}, quick_ln_near1_bound, out);
+  }
+  return round_within(quick_ln_pair(x), quick_abs_bound, out);
+}
+
 inline bool quick_lg(double x, double& out) {
   if (next_to_1(x)) [[unlikely]] {
-    const double z1 = x - 1.0;  // exact there
+    const double z1 = x - 1.0;
     return round_checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
                          quick_near1_bound, out);
   }
-  const reduced a = reduce_normal(x);
-  const tables::quick_log_entry& t = tables::quick_lg_table[a.j];
-  const dd::pair z = quick_z_of(a.m, t.r);
-  const double de = static_cast<double>(a.e);
-  const dd::pair s = dd::fast_two_sum(de * tables::log10_2.hi + t.neg_log.hi, z.hi * tables::log10e_short.hi);
-  const double lo = (((de * tables::log10_2.lo + t.neg_log.lo) + s.lo) +
-                     (z.hi * tables::log10e_short.lo + z.lo * tables::log10e.hi)) +
-                    tail(lg_coef, z.hi + z.lo);
-  return round_within({s.hi, lo}, quick_abs_bound, out);
+  return round_within(quick_lg_pair(x), quick_abs_bound, out);
 }
 
 }  // namespace platform::fast
