@@ -44,16 +44,26 @@ inline bool ordinary_exponent(double y) {
 }  // namespace fast
 
 // natural logarithm
+// (The quick phase spelled out, so that the rounding test branches straight
+// to the return.)
 inline double ln(double x) {
   double out;
-  if (fast::quick_ln(x, out)) return out;
+  if (!fast::next_to_1(x)) [[likely]] {
+    if (fast::round_within(fast::quick_ln_pair(x), fast::quick_abs_bound, out)) return out;
+  } else if (fast::quick_ln_near1(x, out)) {
+    return out;
+  }
   return rare::ln(x);
 }
 
 // base-10 logarithm
 inline double lg(double x) {
   double out;
-  if (fast::quick_lg(x, out)) return out;
+  if (!fast::next_to_1(x)) [[likely]] {
+    if (fast::round_within(fast::quick_lg_pair(x), fast::quick_abs_bound, out)) return out;
+  } else if (fast::quick_lg_near1(x, out)) {
+    return out;
+  }
   return rare::lg(x);
 }
 
@@ -62,7 +72,8 @@ inline double pow10(double y) {
   if (fast::ordinary_exponent(y)) {
     const fast::pow10_reduced a = fast::reduce_pow10(y);
     double m;
-    if (fast::round_checked(fast::quick_pow10(y, a.nd, *a.two_j), fast::quick_pow10_bound, m))
+    const dd::pair p = fast::quick_pow10(y, a.nd, *a.two_j);
+    if (fast::round_within(p, p.hi * fast::quick_pow10_bound, m))  // p.hi = 2^(j/256).hi > 0
       return m * fast::scale_of(a.k);
   }
   return rare::pow10(y);

@@ -20,9 +20,11 @@ struct pow10_reduced {
 inline pow10_reduced reduce_pow10(double y) {
   const double t = y * 0x1.a934f0979a371p+9;  // 256 log2(10)
   const double shifter = 0x1.8p52;             // rounds t to an integer
-  const double nd = (t + shifter) - shifter;
-  const auto n = static_cast<std::int64_t>(nd);
-  return {nd, n >> 8, &tables::exp2_table[n & 255]};
+  const double shifted = t + shifter;
+  // 1.5 2^52 + n, |n| < 2^31 here: its low 32 bits are n in two's complement
+  // (no conversion from double).
+  const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted)));
+  return {shifted - shifter, n >> 8, &tables::exp2_table[n & 255]};
 }
 
 // Only results in the normal range, with room for the rounding: 2^k from

@@ -116,24 +116,27 @@ inline dd::pair quick_lg_pair(double x) {
   return {hi, lo};
 }
 
-// Next to 1 the absolute bound would fail every small result, and ratios of
-// close values are common arguments: z = x - 1 is exact there, and the bound
-// relative.
+// Next to 1 (1 - 2^-10 <= x < 1 + 2^-9) the absolute bound would fail every
+// small result, and ratios of close values are common arguments: z = x - 1
+// is exact there, and the bound relative.
+inline bool quick_ln_near1(double x, double& out) {
+  const double z1 = x - 1.0;
+  return round_checked({z1, tail(ln_coef, z1)}, quick_ln_near1_bound, out);
+}
+
+inline bool quick_lg_near1(double x, double& out) {
+  const double z1 = x - 1.0;
+  return round_checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
+                       quick_near1_bound, out);
+}
+
+// ln x rounded when the rounding test can tell (true), else false; any x.
 inline bool quick_ln(double x, double& out) {
-  if (next_to_1(x)) [[unlikely]] {
-    const double z1 = x - 1.0;
-    return round_checked({z1, tail(ln_coef, z1)}, quick_ln_near1_bound, out);
-  }
-  return round_within(quick_ln_pair(x), quick_abs_bound, out);
+  return next_to_1(x) ? quick_ln_near1(x, out) : round_within(quick_ln_pair(x), quick_abs_bound, out);
 }
 
 inline bool quick_lg(double x, double& out) {
-  if (next_to_1(x)) [[unlikely]] {
-    const double z1 = x - 1.0;
-    return round_checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
-                         quick_near1_bound, out);
-  }
-  return round_within(quick_lg_pair(x), quick_abs_bound, out);
+  return next_to_1(x) ? quick_lg_near1(x, out) : round_within(quick_lg_pair(x), quick_abs_bound, out);
 }
 
 }  // namespace platform::fast
