@@ -1,4 +1,4 @@
-// The argument reduction shared by the two phases of the fast logarithms.
+// The argument reduction of the double-double phase of the logarithms.
 #pragma once
 
 #include <bit>
@@ -15,7 +15,7 @@ struct reduced {
   unsigned j;
 };
 
-// x positive, normal and finite (the quick phases).
+// x positive, normal and finite.
 inline reduced reduce_normal(double x) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   const int e = static_cast<int>(bits >> 52) - 1023;

@@ -34,7 +34,7 @@ constexpr double quick_near1_bound = 0x1p-59;     // lg; relative; worst measure
 //   rounded, below 2^-72 and 2^-74; log10e_short.lo itself, 2^-72.
 // In all below 2^-67.9 (ln) and 2^-68.5 (lg). The rounding test also needs
 // the rounding of lo +- err, below 2^-72: 2^-67 covers both.
-constexpr double quick_abs_bound = 0x1p-67;  // worst measured: ln 2^-70.3, lg 2^-70.7
+constexpr double quick_abs_bound = 0x1p-67;  // worst measured: ln 2^-69.0, lg 2^-69.8
 
 // ln(1 + z) - z = z^2 (-1/2 + z/3 - ... + z^5/7), and the same in base 10,
 // in plain doubles, for the short path next to 1. The rest is below 2^-66 |z|.

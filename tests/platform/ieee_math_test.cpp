@@ -39,11 +39,14 @@ const value_case value_cases[] = {
     {fn::ln, -1.0, bits(indefinite)},
     {fn::ln, -0x1p-1074, bits(indefinite)},
     {fn::ln, -inf, bits(indefinite)},
+    {fn::ln, -0x1.fffffffffffffp+1023, bits(indefinite)},  // the largest exponent field with a sign
+    {fn::ln, -0x1.ffp-1, bits(indefinite)},               // next to 1 but for the sign
     {fn::ln, inf, inf},
     {fn::ln, 1.0, 0.0},
     {fn::lg, 0.0, -inf},
     {fn::lg, -0.0, -inf},
     {fn::lg, -1e300, bits(indefinite)},
+    {fn::lg, -0x1p-1022, bits(indefinite)},
     {fn::lg, -inf, bits(indefinite)},
     {fn::lg, inf, inf},
     // The ends of the doubles and a few ordinary values (MPFR's results).
