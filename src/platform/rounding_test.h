@@ -5,6 +5,8 @@
 // on either side of a rounding boundary, and only more precision can tell.
 #pragma once
 
+#include <cmath>
+
 #include "double_double.h"
 
 namespace platform::fast {
@@ -22,8 +24,10 @@ inline bool round_within(dd::pair v, double err, double& out) {
   return a == b;
 }
 
+// (std::fabs clears the sign bit, one operation, where a comparison and a
+// selection take four.)
 inline bool round_checked(dd::pair v, double bound, double& out) {
-  return round_within(v, (v.hi < 0 ? -v.hi : v.hi) * bound, out);
+  return round_within(v, std::fabs(v.hi) * bound, out);
 }
 
 }  // namespace platform::fast
