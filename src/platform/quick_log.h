@@ -21,19 +21,22 @@ namespace platform::fast {
 // truncation (2^-66) and the rounding of lo +- err (2^-63), below 2^-60.6.
 constexpr double quick_ln_near1_bound = 0x1p-60;  // worst measured: 2^-61.8
 constexpr double quick_near1_bound = 0x1p-59;     // lg; relative; worst measured: 2^-60.8
-// Elsewhere hi is exact and the error is lo's, |z| <= 2^-9 (1 + 2^-8):
+// Elsewhere hi is exact and the error is lo's; |z| <= 2^-9 (1 + 2^-8):
 // - the tail polynomial: 2^-69.7 (ln) and 2^-71 (lg), from the generator;
-// - its argument, z.hi + z.lo rounded: 2^-62 times a slope of at most 2^-8.9
-//   (ln; lg 2^-10), 2^-70.9;
-// - its evaluation: |tail| < 2^-18.9, six roundings of a relative 2^-53, of
-//   which those of z^2, of c0 + c1 z and of the two last products reach the
-//   whole: below 4.1 2^-53 |tail|, 2^-69.9;
-// - the sums of lo: |lo| < 2^-18.8, the last rounding 2^-72, the others
-//   (|z.lo| < 2^-20 and smaller parts) below 2^-74 together;
-// - lg: the products z.hi log10e_short.lo (|.| < 2^-19) and z.lo log10e
-//   rounded, below 2^-72 and 2^-74; log10e_short.lo itself, 2^-72.
-// In all below 2^-67.9 (ln) and 2^-68.5 (lg). The rounding test also needs
-// the rounding of lo +- err, below 2^-72: 2^-67 covers both.
+// - its argument, z.hi + z.lo rounded (2^-62), times the tail's slope, at
+//   most 2^-8.99 (ln; lg 2^-10.2): 2^-71 (lg 2^-72.2);
+// - its evaluation: |tail| < 2^-18.99 (lg 2^-20.2), with the roundings of
+//   z^2, of c0 + c1 z, of the sum before the last product and of that
+//   product each a relative 2^-53 of the whole, the others far smaller:
+//   4.1 2^-53 |tail|, 2^-69.95 (lg 2^-71.15);
+// - the sums of lo: |lo| < 2^-18.9, the last rounding 2^-72, those of the
+//   smaller parts (|z.lo| < 2^-28, e ln2.lo < 2^-34) below 2^-80; e ln2.lo
+//   and ln(r).lo themselves, 2^-86;
+// - lg: z.hi log10e_short.lo (< 2^-19.4) and its constant, 2^-73 each;
+//   z.lo log10e (< 2^-21.2), 2^-75; their sum and its addition, 2^-73 each;
+//   the last rounding, |lo| < 2^-18.7, 2^-72.
+// In all below 2^-68.3 (ln) and 2^-69 (lg). The rounding test also needs the
+// rounding of lo +- err, below 2^-71.8: 2^-67 covers both.
 constexpr double quick_abs_bound = 0x1p-67;  // worst measured: ln 2^-69.0, lg 2^-69.8
 
 // ln(1 + z) - z = z^2 (-1/2 + z/3 - ... + z^5/7), and the same in base 10,
