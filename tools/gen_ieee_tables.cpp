@@ -169,13 +169,6 @@ void print_tail(const char* name, mpfr_t base_log, mpfr_t zmin, mpfr_t zmax) {
   mpfr_clears(z, t, pi, worst, worst_rel, static_cast<mpfr_ptr>(nullptr));
 }
 
-// e log(2) for every exponent field, built at compile time from the pair
-// (exponent_logs in ieee_tables.h).
-void print_exponent_logs(const char* name, mpfr_t log2) {
-  std::printf("constinit const exponent_logs %s = make_exponent_logs(", name);
-  print_pair(log2, 42, ");\n");
-}
-
 }  // namespace
 
 int main() {
@@ -220,11 +213,7 @@ int main() {
   print_quick_table("quick_lg_table", ten, 43, zmin, zmax);
   print_tail("ln_tail", one, zmin, zmax);
   print_tail("lg_tail", ten, zmin, zmax);
-  mpfr_const_log2(v, MPFR_RNDN);
-  print_exponent_logs("ln_exponents", v);
-  mpfr_div(v, v, ten, MPFR_RNDN);
-  print_exponent_logs("lg_exponents", v);
-  std::printf("\n");
+  std::printf("constinit const exponent_table exponents = make_exponent_table();  // no MPFR needed\n\n");
   mpfr_clears(one, zmin, zmax, static_cast<mpfr_ptr>(nullptr));
 
   // Power: 2^(j/256) as hi + lo.

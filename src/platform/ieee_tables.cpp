@@ -789,8 +789,7 @@ const double ln_tail[5] = {-0x1p-1, 0x1.5555555552743p-2, -0x1.ffffffffb61eep-3,
 // z from -0x1.01p-9 to 0x1p-9; largest error 0x1.126a9a58902eap-71 (0x1.1048f81f595c9p-53 times z^2)
 const double lg_tail[5] = {-0x1.bcb7b1526e50ep-3, 0x1.287a7636f1b5ap-3, -0x1.bcb7b1522e253p-4, 0x1.63c6772e2869fp-4, -0x1.287bf9a248c7p-4};
 
-constinit const exponent_logs ln_exponents = make_exponent_logs({0x1.62e42fefa38p-1, 0x1.ef35793c7673p-45});
-constinit const exponent_logs lg_exponents = make_exponent_logs({0x1.34413509f78p-2, 0x1.fef311f12b358p-46});
+constinit const exponent_table exponents = make_exponent_table();  // no MPFR needed
 
 const dd::pair exp2_table[256] = {
     {0x1p+0, 0x0p+0},

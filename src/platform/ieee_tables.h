@@ -33,30 +33,23 @@ extern const quick_log_entry quick_lg_table[257];
 extern const double ln_tail[5];
 extern const double lg_tail[5];
 
-// e log(2) as hi + lo for each value of x's upper 12 bits (sign and exponent
-// field), hi = e log(2).hi exactly (42 bits times 11), lo = e log(2).lo rounded
-// (within 2^-85). Every index but those of positive normal numbers holds NaN:
-// zero, subnormals, infinity, NaN and negative arguments fail the rounding
-// test, with no test of their own. Of the 64 KiB, a run touches the few
-// lines of its exponents.
-struct exponent_logs {
-  double hi[4096];
-  double lo[4096];
+// x's exponent e as a double for each value of its upper 12 bits (sign and
+// exponent field); NaN for every value but those of positive normal numbers,
+// so that zero, subnormals, infinity, NaN and negative arguments fail the
+// logarithms' rounding test with no test of their own. One table of 32 KiB
+// for both logarithms; a run touches the few lines of its exponents.
+struct exponent_table {
+  double e[4096];
 };
 
-constexpr exponent_logs make_exponent_logs(dd::pair log2) {
-  exponent_logs t{};
-  for (int i = 0; i < 4096; ++i) {
-    const bool positive_normal = i >= 1 && i <= 2046;
-    const double e = i - 1023;
-    t.hi[i] = positive_normal ? e * log2.hi : std::numeric_limits<double>::quiet_NaN();
-    t.lo[i] = positive_normal ? e * log2.lo : std::numeric_limits<double>::quiet_NaN();
-  }
+constexpr exponent_table make_exponent_table() {
+  exponent_table t{};
+  for (int i = 0; i < 4096; ++i)
+    t.e[i] = i >= 1 && i <= 2046 ? static_cast<double>(i - 1023) : std::numeric_limits<double>::quiet_NaN();
   return t;
 }
 
-extern const exponent_logs ln_exponents;
-extern const exponent_logs lg_exponents;
+extern const exponent_table exponents;
 extern const dd::pair exp2_table[256];  // 2^(j/256)
 extern const dd::pair ln2;              // hi has 42 bits
 extern const dd::pair ln2_256;          // ln 2 / 256, hi has 34 bits

@@ -67,8 +67,8 @@ inline bool next_to_1(double x) {
   return std::bit_cast<std::uint64_t>(x) - low < high - low;
 }
 
-// x = 2^e m, m in [1, 2): the index of x's exponent in the exponent tables
-// (x's upper 12 bits, NaN there unless x is positive and normal), j, m's
+// x = 2^e m, m in [1, 2): the index of e in tables::exponents (x's upper
+// 12 bits, NaN there unless x is positive and normal), j, m's
 // first 8 fraction bits rounded (m is within 2^-9 of 1 + j/256), and m with
 // its upper `bits` bits apart.
 struct split_significand {
@@ -90,16 +90,17 @@ inline split_significand split_of(double x) {
 // ln x = e ln2 - ln r + ln(1 + z), z = m r - 1, as hi + lo. m.hi has 29
 // bits and r 14, so m.hi r is exact and a multiple of 2^-42, and so is
 // z.hi = m.hi r - 1 (|z.hi| < 2^-8); z.lo = m.lo r is exact (|z.lo| < 2^-28).
-// e ln2.hi, ln(r).hi and z.hi are all multiples of 2^-42 and their sums stay
-// below 2^10: hi is exact, with no two-sum. lo gathers the small parts and
-// the tail.
+// e ln2.hi (11 bits times 42) is exact; it, ln(r).hi and z.hi are all
+// multiples of 2^-42 and their sums stay below 2^10: hi is exact, with no
+// two-sum. lo gathers the small parts and the tail.
 inline dd::pair quick_ln_pair(double x) {
   const split_significand s = split_of<29>(x);
   const tables::quick_log_entry& t = tables::quick_ln_table[s.j];
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
-  const double hi = (tables::ln_exponents.hi[s.field] + t.neg_log.hi) + zh;
-  const double lo = ((tables::ln_exponents.lo[s.field] + t.neg_log.lo) + zl) + short_tail(tables::ln_tail, zh + zl);
+  const double e = tables::exponents.e[s.field];
+  const double hi = (e * tables::ln2.hi + t.neg_log.hi) + zh;
+  const double lo = ((e * tables::ln2.lo + t.neg_log.lo) + zl) + short_tail(tables::ln_tail, zh + zl);
   return {hi, lo};
 }
 
@@ -112,8 +113,9 @@ inline dd::pair quick_lg_pair(double x) {
   const tables::quick_log_entry& t = tables::quick_lg_table[s.j];
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
-  const double hi = (tables::lg_exponents.hi[s.field] + t.neg_log.hi) + zh * tables::log10e_short.hi;
-  const double lo = ((tables::lg_exponents.lo[s.field] + t.neg_log.lo) +
+  const double e = tables::exponents.e[s.field];
+  const double hi = (e * tables::log10_2.hi + t.neg_log.hi) + zh * tables::log10e_short.hi;
+  const double lo = ((e * tables::log10_2.lo + t.neg_log.lo) +
                      (zh * tables::log10e_short.lo + zl * tables::log10e.hi)) +
                     short_tail(tables::lg_tail, zh + zl);
   return {hi, lo};
