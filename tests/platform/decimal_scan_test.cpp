@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sweep_scale.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -17,14 +19,6 @@
 #include "platform/wide_product.h"
 
 namespace {
-
-// The random sweeps are sized for a Release build; sanitizer and debug builds
-// run a tenth of them.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr long long sweep_scale = 10;
-#else
-constexpr long long sweep_scale = 1;
-#endif
 
 struct string_reader {
   std::string s;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sweep_scale.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -17,11 +19,6 @@
 
 namespace {
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int sweep_scale = 10;
-#else
-constexpr int sweep_scale = 1;
-#endif
 
 // The whole expansion of a positive double (at most 767 significant digits,
 // so 780 decimals are exact), its 17 leading digits rounded half up on the

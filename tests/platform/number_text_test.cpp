@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sweep_scale.h"
+
 #include "fuzz/reference.h"
 
 #include <algorithm>
@@ -21,14 +23,6 @@
 namespace {
 
 using std::uint64_t;
-
-// The random sweeps are sized for a Release build; sanitizer and debug builds
-// run a tenth of them.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int sweep_scale = 10;
-#else
-constexpr int sweep_scale = 1;
-#endif
 
 double from_bits(uint64_t b) { return std::bit_cast<double>(b); }
 uint64_t to_bits(double v) { return std::bit_cast<uint64_t>(v); }

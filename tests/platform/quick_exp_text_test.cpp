@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sweep_scale.h"
+
 #include "fuzz/reference.h"
 
 #include <algorithm>
@@ -26,11 +28,6 @@
 
 namespace {
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int sweep_scale = 10;
-#else
-constexpr int sweep_scale = 1;
-#endif
 
 using std::uint64_t;
 
