@@ -7,8 +7,9 @@ pair of files with short amplitudes ("%.6e"). Each scenario is run as a whole
 process with the answers on standard input, several times, interleaved with
 the floor (a minimal program that only reads the same two files and writes
 as many product lines) and, when /usr/bin/python3 has numpy, a numpy script
-doing the same work (bench/numpy_run.py). Each timed run starts with no
-output file from the run before it (--keep-outputs leaves them). Reported: the median wall time, the
+doing the same work (bench/numpy_run.py), in rounds over all scenarios. Each
+timed run starts with no output file from the run before it (--keep-outputs
+leaves them). Reported: the median wall time, the
 spread, the median processor time (user and system, steadier than the wall
 time on a busy machine), vantor's peak memory (by GNU time), the floor's and numpy's
 medians and vantor's ratio to each, and for the plain runs on the different
@@ -201,16 +202,19 @@ def main():
                "shape"))
         rows = []
         for name, r, e, rest, shape in SCENARIOS:
-            v, fl, npy = timing(), timing(), timing()
-            # Interleaved, so that a slow moment of the machine falls on all three alike.
-            answers = "%s %s o %s\n" % (r, e, rest)
-            v.peak = peak_mb([vantor], d, answers)
-            for i in range(args.runs):
-                v.add(run_once([vantor], d, answers, args.keep_outputs))
+            v = timing()
+            v.peak = peak_mb([vantor], d, "%s %s o %s\n" % (r, e, rest))
+            rows.append((name, shape, v, timing(), timing()))
+        # Round after round over all scenarios, each run of vantor beside one of
+        # the floor and of numpy: a slow spell of the machine, which can last
+        # seconds, then falls on every scenario and program alike, not on the
+        # runs of one scenario (the shape ratios compare scenarios).
+        for i in range(args.runs):
+            for (name, shape, v, fl, npy), (_, r, e, rest, _) in zip(rows, SCENARIOS):
+                v.add(run_once([vantor], d, "%s %s o %s\n" % (r, e, rest), args.keep_outputs))
                 fl.add(run_once([floor, r, e, "f"], d, "", args.keep_outputs))
                 if with_numpy and i < args.numpy_runs:
                     npy.add(run_once(numpy_command(r, e, rest), d, "", args.keep_outputs))
-            rows.append((name, shape, v, fl, npy))
         fastest = min(v.median for _, shape, v, _, _ in rows if shape)
         for name, shape, v, fl, npy in rows:
             numpy_cols = ("%6.1fms %6.2f" % (npy.median * 1e3, v.median / npy.median)) if npy.times else \
