@@ -186,27 +186,16 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
     const bool below_one = m == 0;
     const std::uint64_t first_word = x = digit_word(s);
     non_digits = non_digit_bytes(x);
-    // Whole words of digits, three at most, each step written out so that
-    // no count is kept.
-    if (non_digits == 0) {
+    // Whole words of digits, three at most, each step its own branch so that
+    // no count is kept: a whole word is taken, and the next one looked at.
+    const auto take_whole_word = [&] {
       m = m * 100000000 + eight_digit_value(x);
       s += 8;
       x = digit_word(s);
       non_digits = non_digit_bytes(x);
-      if (non_digits == 0) {
-        m = m * 100000000 + eight_digit_value(x);
-        s += 8;
-        x = digit_word(s);
-        non_digits = non_digit_bytes(x);
-        if (non_digits == 0) {
-          m = m * 100000000 + eight_digit_value(x);
-          s += 8;
-          x = digit_word(s);
-          non_digits = non_digit_bytes(x);
-          if (non_digits == 0) return not_quick;
-        }
-      }
-    }
+      return non_digits == 0;
+    };
+    if (non_digits == 0 && take_whole_word() && take_whole_word() && take_whole_word()) return not_quick;
     // The last digits, up to seven, through a branch for each count (see
     // by_count).
     by_count(leading_digit_count(non_digits), [&](auto count) {
