@@ -8,6 +8,7 @@
 // that the grid's length and its last points come out the same on every
 // build: which grid point lands on, just below or just above the last input
 // frequency depends on the rounding of each single step.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,23 +25,53 @@ namespace {
 
 // Work arrays, static and of fixed size. A grid is refused unless its last
 // index nn is below max_points, so no index reaches past max_points - 1.
-double grid_freq[max_points];
-double grid_amp[max_points];
-// Grid points 1 to grid_written may hold values from an earlier call; the
-// ones after it are still zero.
-std::int32_t grid_written = 0;
+// Two sets: the two tables may be resampled at the same time, each call on a
+// set of its own.
+struct work_arrays {
+  double grid_freq[max_points];
+  double grid_amp[max_points];
+  // Grid points 1 to grid_written may hold values from an earlier call; the
+  // ones after it are still zero.
+  std::int32_t grid_written;
 
-// first_reach[j - 1] is the largest of f[1..j], NaN ignored, or NaN while
-// f[1..j] holds nothing but NaN. It never decreases once it is a number, so
-// the first j with first_reach[j - 1] >= x is found by bisection, and it is
-// also the first j with f[j] >= x: the first j at which a grid point x
-// satisfies x < f[j] or x == f[j], whatever the order of the table.
-double first_reach[max_points];
+  // first_reach[j - 1] is the largest of f[1..j], NaN ignored, or NaN while
+  // f[1..j] holds nothing but NaN. It never decreases once it is a number, so
+  // the first j with first_reach[j - 1] >= x is found by bisection, and it is
+  // also the first j with f[j] >= x: the first j at which a grid point x
+  // satisfies x < f[j] or x == f[j], whatever the order of the table.
+  double first_reach[max_points];
+
+  std::atomic_flag in_use;
+};
+work_arrays work_sets[2];
+
+// The set of one call, taken on entry and given back on return: a set no
+// other call holds (of two calls at once, each finds one).
+class work_claim {
+ public:
+  work_claim() {
+    for (;;) {
+      for (work_arrays& w : work_sets) {
+        if (!w.in_use.test_and_set(std::memory_order_acquire)) {
+          set_ = &w;
+          return;
+        }
+      }
+    }
+  }
+  work_claim(const work_claim&) = delete;
+  work_claim& operator=(const work_claim&) = delete;
+  ~work_claim() { set_->in_use.clear(std::memory_order_release); }
+  work_arrays& operator*() const { return *set_; }
+
+ private:
+  work_arrays* set_ = nullptr;
+};
 
 // first_reach for f[1..last], last >= 1. When f[1..last] holds no NaN and
 // never decreases, the largest of f[1..j] compares equal to f[j] itself, so
 // the table serves as it is and the work array's pages are not touched.
-const double* build_first_reach(const double* f, std::int32_t last) {
+const double* build_first_reach(const double* f, std::int32_t last, work_arrays& w) {
   bool rising = !std::isnan(f[1]);
   for (std::int32_t j = 2; rising && j <= last; ++j) rising = f[j] >= f[j - 1];
   if (rising) return f + 1;
@@ -48,9 +79,9 @@ const double* build_first_reach(const double* f, std::int32_t last) {
   for (std::int32_t j = 1; j <= last; ++j) {
     double v = f[j];
     if (!std::isnan(v) && !(top >= v)) top = v;  // NaN top: the first number wins
-    first_reach[j - 1] = top;
+    w.first_reach[j - 1] = top;
   }
-  return first_reach;
+  return w.first_reach;
 }
 
 // The first j in 1..last with f[j] >= x, or 0 when there is none, for grid
@@ -223,15 +254,15 @@ class grid_walk {
 // the ones a grid frequency may leave untouched, and of those only the ones
 // an earlier call may have written (the rest are still zero, and their pages
 // untouched).
-void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const double* reach) {
-  const std::int32_t stale = nn < grid_written ? nn : grid_written;
+void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const double* reach, work_arrays& w) {
+  const std::int32_t stale = nn < w.grid_written ? nn : w.grid_written;
   if (stale >= 1) {
-    std::memset(grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
-    std::memset(grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
+    std::memset(w.grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
+    std::memset(w.grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
   }
-  if (nn > grid_written) grid_written = nn;
-  grid_amp[0] = a[0];
-  grid_freq[0] = f[0];
+  if (nn > w.grid_written) w.grid_written = nn;
+  w.grid_amp[0] = a[0];
+  w.grid_freq[0] = f[0];
   if (L > 0) {
     grid_walk walk(f, a, L, reach);
     for (std::int32_t i = 0; i <= nn; ++i) {
@@ -239,14 +270,14 @@ void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const d
       double amp = 0;
       std::int32_t j = 0;
       if (walk.at(i, x, amp, j)) {
-        grid_freq[i] = x;
-        grid_amp[i] = amp;
+        w.grid_freq[i] = x;
+        w.grid_amp[i] = amp;
       }
     }
   }
   for (std::int32_t k = 0; k <= nn; ++k) {
-    f[k] = grid_freq[k];
-    a[k] = grid_amp[k];
+    f[k] = w.grid_freq[k];
+    a[k] = w.grid_amp[k];
   }
 }
 
@@ -261,7 +292,7 @@ void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const d
 // still to be read (a grid finer than the table there), the rest goes
 // through the work arrays. A grid no finer than its table never touches
 // them.
-void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn) {
+void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn, work_arrays& w) {
   grid_walk walk(f, a, L, f + 1);
   double* to_f = f;
   double* to_a = a;
@@ -272,10 +303,10 @@ void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn) {
     std::int32_t j = 0;
     const bool touched = walk.at(i, x, amp, j);
     if (to_f == f && j != 0 && i >= j) {
-      to_f = grid_freq;
-      to_a = grid_amp;
+      to_f = w.grid_freq;
+      to_a = w.grid_amp;
       deferred = i;  // at least 1: j is
-      if (nn > grid_written) grid_written = nn;
+      if (nn > w.grid_written) w.grid_written = nn;
     }
     if (touched) {
       to_f[i] = x;
@@ -286,8 +317,8 @@ void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn) {
     }
   }
   for (std::int32_t k = deferred; k <= nn; ++k) {
-    f[k] = grid_freq[k];
-    a[k] = grid_amp[k];
+    f[k] = w.grid_freq[k];
+    a[k] = w.grid_amp[k];
   }
 }
 
@@ -309,15 +340,16 @@ void intlog(double* f, double* a, std::int32_t& last) {
   std::int32_t nn = 0;
   if (!grid_last_index(q, fz, fa, nn)) return;
 
+  const work_claim work;
   if (L > 0 && bandwidth > 0 && bandwidth < std::numeric_limits<double>::infinity() && std::isfinite(fa)) {
-    const double* reach = build_first_reach(f, L);
+    const double* reach = build_first_reach(f, L, *work);
     if (reach == f + 1) {
-      resample_ascending(f, a, L, nn);
+      resample_ascending(f, a, L, nn, *work);
     } else {
-      resample_any(f, a, L, nn, reach);
+      resample_any(f, a, L, nn, reach, *work);
     }
   } else {
-    resample_any(f, a, L, nn, L > 0 ? build_first_reach(f, L) : nullptr);
+    resample_any(f, a, L, nn, L > 0 ? build_first_reach(f, L, *work) : nullptr, *work);
   }
   last = nn;
   platform::text_line().text("\n nn=").integer(nn).text(" ").say();
