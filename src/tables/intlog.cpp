@@ -8,7 +8,6 @@
 // that the grid's length and its last points come out the same on every
 // build: which grid point lands on, just below or just above the last input
 // frequency depends on the rounding of each single step.
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/ieee_math.h"
 #include "platform/invalid_result.h"
+#include "platform/work_pair.h"
 #include "tables/tables.h"
 
 double bandwidth = 0.0;
@@ -40,33 +40,8 @@ struct work_arrays {
   // also the first j with f[j] >= x: the first j at which a grid point x
   // satisfies x < f[j] or x == f[j], whatever the order of the table.
   double first_reach[max_points];
-
-  std::atomic_flag in_use;
 };
-work_arrays work_sets[2];
-
-// The set of one call, taken on entry and given back on return: a set no
-// other call holds (of two calls at once, each finds one).
-class work_claim {
- public:
-  work_claim() {
-    for (;;) {
-      for (work_arrays& w : work_sets) {
-        if (!w.in_use.test_and_set(std::memory_order_acquire)) {
-          set_ = &w;
-          return;
-        }
-      }
-    }
-  }
-  work_claim(const work_claim&) = delete;
-  work_claim& operator=(const work_claim&) = delete;
-  ~work_claim() { set_->in_use.clear(std::memory_order_release); }
-  work_arrays& operator*() const { return *set_; }
-
- private:
-  work_arrays* set_ = nullptr;
-};
+platform::work_pair<work_arrays> work_sets;
 
 // first_reach for f[1..last], last >= 1. When f[1..last] holds no NaN and
 // never decreases, the largest of f[1..j] compares equal to f[j] itself, so
@@ -340,7 +315,7 @@ void intlog(double* f, double* a, std::int32_t& last) {
   std::int32_t nn = 0;
   if (!grid_last_index(q, fz, fa, nn)) return;
 
-  const work_claim work;
+  const platform::work_pair<work_arrays>::claim work(work_sets);
   if (L > 0 && bandwidth > 0 && bandwidth < std::numeric_limits<double>::infinity() && std::isfinite(fa)) {
     const double* reach = build_first_reach(f, L, *work);
     if (reach == f + 1) {
