@@ -9,7 +9,6 @@
 #include "platform/console.h"
 #include "platform/file_identity.h"
 #include "platform/key_wait.h"
-#include "platform/side_task.h"
 #include "platform/text_writer.h"
 #include "product/product.h"
 #include "tables/tables.h"
@@ -59,47 +58,15 @@ bool check_input(std::FILE* f, const char* name, platform::word_status got) {
   return false;
 }
 
-// One input file read into its table, and whether its reading failed.
-struct input_read {
-  std::FILE* file;
-  func_table* table;
-  bool failed;
-  int error;  // the system's error number, 0 when the read gave none
-};
-
-void read_input(void* read) {
-  input_read& r = *static_cast<input_read*>(read);
-  read_table(r.file, *r.table);
-  r.failed = std::ferror(r.file) != 0;
-  r.error = r.failed ? read_table_error() : 0;
-}
-
 // An input file that opened but could not be read to its end stops the run
 // like one that did not open: its table would be silently cut short.
-bool read_well(const input_read& r, const char* name) {
-  if (!r.failed) return true;
-  const char* reason = r.error != 0 ? std::strerror(r.error) : "read error";
+bool read_input(std::FILE* f, const char* name, func_table& t) {
+  read_table(f, t);
+  if (std::ferror(f) == 0) return true;
+  const int err = read_table_error();
+  const char* reason = err != 0 ? std::strerror(err) : "read error";
   text_line().text("\n Failed to read file: ").text(name).text(" (").text(reason).text(") \n").say();
   return false;
-}
-
-// Two regular files are read at the same time, the second on a side thread
-// (reading prints nothing). Anything else (a pipe, a device, perhaps the
-// same one named twice) is read as a stream must be: the first to its end,
-// then the second. Either way the first file is checked first, and a failed
-// first file stops the run before the second is mentioned.
-bool read_inputs() {
-  input_read first{first_file, &response, false, 0};
-  input_read second{second_file, &excitation, false, 0};
-  if (platform::is_regular_file(first_file) && platform::is_regular_file(second_file)) {
-    platform::side_task reading(read_input, &second);
-    read_input(&first);
-    reading.finish();
-  } else {
-    read_input(&first);
-    if (!first.failed) read_input(&second);
-  }
-  return read_well(first, first_name) && read_well(second, second_name);
 }
 
 // The product file is created right after its name is read; one that cannot
@@ -151,7 +118,8 @@ int main() {
   if (!create_product_file(platform::read_word(output_name, name_size))) return stopped();
   std::memcpy(product_name, output_name, name_size);
 
-  if (!read_inputs()) {
+  // The first file is read and checked before the second is read.
+  if (!read_input(first_file, first_name, response) || !read_input(second_file, second_name, excitation)) {
     output_slot.close();  // nothing was written: the product file stays empty, as created
     return stopped();
   }

@@ -6,19 +6,7 @@
 
 namespace platform {
 
-namespace {
-thread_local std::string* held = nullptr;
-}
-
-void hold_console_text(std::string* kept) { held = kept; }
-
-void say(std::string_view text) {
-  if (held != nullptr) {
-    held->append(text);
-  } else {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-  }
-}
+void say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 bool console_written() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 

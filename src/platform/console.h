@@ -4,18 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace platform {
 
 void say(std::string_view text);
-
-// From this call on, what the calling thread says is appended to `kept`
-// instead of shown, until it calls again with nullptr. Another thread's text
-// is not affected: a task on a second thread holds its text back, and the
-// caller shows it later, in the order of the run.
-void hold_console_text(std::string* kept);
 
 // Flushes standard output; false when any of the console text could not be
 // written (a full disk, a closed pipe, /dev/full), which the run's exit

@@ -16,7 +16,6 @@
 #include "platform/console.h"
 #include "platform/ieee_math.h"
 #include "platform/invalid_result.h"
-#include "platform/work_pair.h"
 #include "tables/tables.h"
 
 double bandwidth = 0.0;
@@ -25,28 +24,23 @@ namespace {
 
 // Work arrays, static and of fixed size. A grid is refused unless its last
 // index nn is below max_points, so no index reaches past max_points - 1.
-// Two sets: the two tables may be resampled at the same time, each call on a
-// set of its own.
-struct work_arrays {
-  double grid_freq[max_points];
-  double grid_amp[max_points];
-  // Grid points 1 to grid_written may hold values from an earlier call; the
-  // ones after it are still zero.
-  std::int32_t grid_written;
+double grid_freq[max_points];
+double grid_amp[max_points];
+// Grid points 1 to grid_written may hold values from an earlier call; the
+// ones after it are still zero.
+std::int32_t grid_written = 0;
 
-  // first_reach[j - 1] is the largest of f[1..j], NaN ignored, or NaN while
-  // f[1..j] holds nothing but NaN. It never decreases once it is a number, so
-  // the first j with first_reach[j - 1] >= x is found by bisection, and it is
-  // also the first j with f[j] >= x: the first j at which a grid point x
-  // satisfies x < f[j] or x == f[j], whatever the order of the table.
-  double first_reach[max_points];
-};
-platform::work_pair<work_arrays> work_sets;
+// first_reach[j - 1] is the largest of f[1..j], NaN ignored, or NaN while
+// f[1..j] holds nothing but NaN. It never decreases once it is a number, so
+// the first j with first_reach[j - 1] >= x is found by bisection, and it is
+// also the first j with f[j] >= x: the first j at which a grid point x
+// satisfies x < f[j] or x == f[j], whatever the order of the table.
+double first_reach[max_points];
 
 // first_reach for f[1..last], last >= 1. When f[1..last] holds no NaN and
 // never decreases, the largest of f[1..j] compares equal to f[j] itself, so
 // the table serves as it is and the work array's pages are not touched.
-const double* build_first_reach(const double* f, std::int32_t last, work_arrays& w) {
+const double* build_first_reach(const double* f, std::int32_t last) {
   bool rising = !std::isnan(f[1]);
   for (std::int32_t j = 2; rising && j <= last; ++j) rising = f[j] >= f[j - 1];
   if (rising) return f + 1;
@@ -54,9 +48,9 @@ const double* build_first_reach(const double* f, std::int32_t last, work_arrays&
   for (std::int32_t j = 1; j <= last; ++j) {
     double v = f[j];
     if (!std::isnan(v) && !(top >= v)) top = v;  // NaN top: the first number wins
-    w.first_reach[j - 1] = top;
+    first_reach[j - 1] = top;
   }
-  return w.first_reach;
+  return first_reach;
 }
 
 // The first j in 1..last with f[j] >= x, or 0 when there is none, for grid
@@ -229,15 +223,15 @@ class grid_walk {
 // the ones a grid frequency may leave untouched, and of those only the ones
 // an earlier call may have written (the rest are still zero, and their pages
 // untouched).
-void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const double* reach, work_arrays& w) {
-  const std::int32_t stale = nn < w.grid_written ? nn : w.grid_written;
+void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const double* reach) {
+  const std::int32_t stale = nn < grid_written ? nn : grid_written;
   if (stale >= 1) {
-    std::memset(w.grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
-    std::memset(w.grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
+    std::memset(grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
+    std::memset(grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
   }
-  if (nn > w.grid_written) w.grid_written = nn;
-  w.grid_amp[0] = a[0];
-  w.grid_freq[0] = f[0];
+  if (nn > grid_written) grid_written = nn;
+  grid_amp[0] = a[0];
+  grid_freq[0] = f[0];
   if (L > 0) {
     grid_walk walk(f, a, L, reach);
     for (std::int32_t i = 0; i <= nn; ++i) {
@@ -245,14 +239,14 @@ void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const d
       double amp = 0;
       std::int32_t j = 0;
       if (walk.at(i, x, amp, j)) {
-        w.grid_freq[i] = x;
-        w.grid_amp[i] = amp;
+        grid_freq[i] = x;
+        grid_amp[i] = amp;
       }
     }
   }
   for (std::int32_t k = 0; k <= nn; ++k) {
-    f[k] = w.grid_freq[k];
-    a[k] = w.grid_amp[k];
+    f[k] = grid_freq[k];
+    a[k] = grid_amp[k];
   }
 }
 
@@ -267,7 +261,7 @@ void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const d
 // still to be read (a grid finer than the table there), the rest goes
 // through the work arrays. A grid no finer than its table never touches
 // them.
-void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn, work_arrays& w) {
+void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn) {
   grid_walk walk(f, a, L, f + 1);
   double* to_f = f;
   double* to_a = a;
@@ -278,10 +272,10 @@ void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn, w
     std::int32_t j = 0;
     const bool touched = walk.at(i, x, amp, j);
     if (to_f == f && j != 0 && i >= j) {
-      to_f = w.grid_freq;
-      to_a = w.grid_amp;
+      to_f = grid_freq;
+      to_a = grid_amp;
       deferred = i;  // at least 1: j is
-      if (nn > w.grid_written) w.grid_written = nn;
+      if (nn > grid_written) grid_written = nn;
     }
     if (touched) {
       to_f[i] = x;
@@ -292,8 +286,8 @@ void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn, w
     }
   }
   for (std::int32_t k = deferred; k <= nn; ++k) {
-    f[k] = w.grid_freq[k];
-    a[k] = w.grid_amp[k];
+    f[k] = grid_freq[k];
+    a[k] = grid_amp[k];
   }
 }
 
@@ -315,16 +309,15 @@ void intlog(double* f, double* a, std::int32_t& last) {
   std::int32_t nn = 0;
   if (!grid_last_index(q, fz, fa, nn)) return;
 
-  const platform::work_pair<work_arrays>::claim work(work_sets);
   if (L > 0 && bandwidth > 0 && bandwidth < std::numeric_limits<double>::infinity() && std::isfinite(fa)) {
-    const double* reach = build_first_reach(f, L, *work);
+    const double* reach = build_first_reach(f, L);
     if (reach == f + 1) {
-      resample_ascending(f, a, L, nn, *work);
+      resample_ascending(f, a, L, nn);
     } else {
-      resample_any(f, a, L, nn, reach, *work);
+      resample_any(f, a, L, nn, reach);
     }
   } else {
-    resample_any(f, a, L, nn, L > 0 ? build_first_reach(f, L, *work) : nullptr, *work);
+    resample_any(f, a, L, nn, L > 0 ? build_first_reach(f, L) : nullptr);
   }
   last = nn;
   platform::text_line().text("\n nn=").integer(nn).text(" ").say();

@@ -1,16 +1,12 @@
 #include "platform/decimal_scan.h"
 #include "platform/decimal_scan_text.h"
 #include "platform/file_reader.h"
-#include "platform/work_pair.h"
 #include "tables/tables.h"
 
 namespace {
-// Two readers for the whole run, static as their buffers are large: the two
-// files may be read at the same time, each by a call on its own thread.
-platform::work_pair<platform::file_reader> readers;
-
-// The error number of the calling thread's last read.
-thread_local int last_error = 0;
+// One reader for the whole run: its buffer is large, and the files are read
+// one after the other.
+platform::file_reader reader;
 
 // Enough look-ahead for the numbers of a pair as files write them; a longer
 // token is read through the byte-by-byte scan.
@@ -60,8 +56,7 @@ bool read_number(platform::file_reader& in, double& v) {
 // and where the reading stops are the same, without a call and the reader's
 // bookkeeping per number. Near the buffer's end, read_number refills it.
 void read_table(std::FILE* f, func_table& t) {
-  const platform::work_pair<platform::file_reader>::claim reader(readers);
-  platform::file_reader& in = *reader;
+  platform::file_reader& in = reader;
   in.reset(f);
   std::int32_t n = 0;
   while (n < max_points) {
@@ -122,7 +117,6 @@ void read_table(std::FILE* f, func_table& t) {
     ++n;
   }
   t.last = n - 1;
-  last_error = in.error();
 }
 
-int read_table_error() { return last_error; }
+int read_table_error() { return reader.error(); }

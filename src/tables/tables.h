@@ -22,9 +22,7 @@ struct func_table {
 void read_table(std::FILE* f, func_table& t);
 
 // When the file's error indicator is set after read_table: the system's
-// error number of the read that failed (0 when it gave none), for the last
-// read_table of the calling thread. Two threads may each read a table at the
-// same time.
+// error number of the read that failed (0 when it gave none).
 int read_table_error();
 
 // The resampling step in Hz, entered at the step prompt and read by intlog.

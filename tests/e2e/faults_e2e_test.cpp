@@ -300,9 +300,9 @@ TEST(FaultsE2E, BreakpointFileFaults) {
 
 // An input file that opens but cannot be read (/proc/self/mem: its first
 // read fails with an I/O error) is reported and stops the run with status 1,
-// as a failed open does; the product file stays empty, as created. Both files
-// may be read at the same time, but the first is checked first, so a failing
-// first file is the one reported.
+// as a failed open does; the product file stays empty, as created. The first
+// file is read and checked before the second is read, so a failing first file
+// is the one reported.
 TEST(FaultsE2E, InputFileThatCannotBeRead) {
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
   const std::string mem = "/proc/self/mem";

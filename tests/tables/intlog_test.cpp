@@ -13,7 +13,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fuzz/reference.h"
@@ -603,48 +602,6 @@ TEST(IntlogSearch, AscendingTablesInPlaceThenThroughTheWorkArrays) {
         ASSERT_EQ(bits_of(table.freq[k]), bits_of(want.f[k])) << k;
         ASSERT_EQ(bits_of(table.amp[k]), bits_of(want.a[k])) << k;
       }
-    }
-  }
-}
-
-// The two tables may be resampled at the same time, on two threads: each
-// call takes work arrays of its own. Both tables here go through the work
-// arrays (one unsorted, one with a grid finer than its points), many times
-// over, and each result must be the one a call alone gives.
-func_table second_table;
-
-TEST(IntlogSearch, TwoTablesAtTheSameTimeEachAsAlone) {
-  std::vector<double> zig_f, zig_a, fine_f, fine_a;
-  for (int k = 0; k < 2000; ++k) {
-    zig_f.push_back(k % 2 == 0 ? 1 + k * 0.5 : 1 + k * 0.25);
-    zig_a.push_back(1 + (k % 7));
-    fine_f.push_back(1 + k * 0.5);
-    fine_a.push_back(2 + (k % 3));
-  }
-  bandwidth = 0.2;
-  const reference_result want_zig = reference_intlog(zig_f, zig_a, bandwidth, 1e8);
-  const reference_result want_fine = reference_intlog(fine_f, fine_a, bandwidth, 1e8);
-  ASSERT_FALSE(want_zig.too_costly);
-  ASSERT_FALSE(want_fine.too_costly);
-  for (int round = 0; round < 20; ++round) {
-    load(zig_f, zig_a);
-    std::copy(fine_f.begin(), fine_f.end(), second_table.freq);
-    std::copy(fine_a.begin(), fine_a.end(), second_table.amp);
-    second_table.last = static_cast<std::int32_t>(fine_f.size()) - 1;
-    testing::internal::CaptureStdout();
-    std::thread other([] { intlog(second_table.freq, second_table.amp, second_table.last); });
-    intlog(table.freq, table.amp, table.last);
-    other.join();
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(table.last, want_zig.last);
-    ASSERT_EQ(second_table.last, want_fine.last);
-    for (std::size_t k = 0; k < want_zig.f.size(); ++k) {
-      ASSERT_EQ(bits_of(table.freq[k]), bits_of(want_zig.f[k])) << k;
-      ASSERT_EQ(bits_of(table.amp[k]), bits_of(want_zig.a[k])) << k;
-    }
-    for (std::size_t k = 0; k < want_fine.f.size(); ++k) {
-      ASSERT_EQ(bits_of(second_table.freq[k]), bits_of(want_fine.f[k])) << k;
-      ASSERT_EQ(bits_of(second_table.amp[k]), bits_of(want_fine.a[k])) << k;
     }
   }
 }
