@@ -192,20 +192,26 @@ response_search::response_search(const func_table& response)
       scan_budget_(owns_index_ ? 4 * (static_cast<long long>(response.last) + 1) + 1024
                                : std::numeric_limits<long long>::max()) {
   if (owns_index_) index_owned = true;
-  // The tolerance test can hold only within 1 of a point: above fr + 1 (or
-  // below fr - 1), rounded, a frequency lies more than 0.125 from fr, and the
-  // enclosure test only between two points, below the upper one's fr + 1. So
-  // an excitation wholly above or below the response is refused at once,
-  // without scans or the index. A NaN frequency passes both comparisons.
+}
+
+// The tolerance test can hold only within 1 of a point: above fr + 1 (or
+// below fr - 1), rounded, a frequency lies more than 0.125 from fr, and the
+// enclosure test only between two points, below the upper one's fr + 1. So an
+// excitation wholly above or below the response is refused at once, without
+// scans or the index. A NaN frequency passes both comparisons. Found at the
+// first search past the inline steps: a product whose points all match
+// there never needs this pass over the table.
+void response_search::find_bounds() {
   lowest_ = std::numeric_limits<double>::infinity();
   highest_ = -std::numeric_limits<double>::infinity();
-  const double* fr = response.freq;
-  for (std::int32_t j = 0; j <= response.last; ++j) {
+  const double* fr = r_.freq;
+  for (std::int32_t j = 0; j <= r_.last; ++j) {
     const double below = fr[j] - 1.0;
     const double above = fr[j] + 1.0;
     if (below < lowest_) lowest_ = below;
     if (above > highest_) highest_ = above;
   }
+  bounded_ = true;
 }
 
 response_search::~response_search() {
@@ -228,6 +234,7 @@ bool response_search::covered(double fe, std::int32_t start) {
 
 std::int32_t response_search::find_any(double fe, std::int32_t start) {
   if (start > r_.last || !std::isfinite(fe)) return -1;  // an infinite or NaN frequency matches nothing
+  if (!bounded_) find_bounds();
   if (fe > highest_ || fe < lowest_) return -1;
   if (scan_budget_ <= 0 && !covered(fe, start)) return -1;
   for (std::int32_t j = start; j <= r_.last; ++j) {

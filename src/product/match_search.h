@@ -16,6 +16,7 @@
 // the tables hold and in whatever order.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "tables/tables.h"
@@ -27,8 +28,7 @@ inline constexpr double tolerance = 0.001;
 // The tolerance test: the difference is formed first, then its magnitude
 // compared, strictly.
 inline bool within_tolerance(double fr, double fe) {
-  double d = fr - fe;
-  return (d < 0 ? -d : d) < tolerance;
+  return std::fabs(fr - fe) < tolerance;
 }
 
 // One search over one response table, for start indices that never
@@ -42,32 +42,43 @@ class response_search {
   response_search(const response_search&) = delete;
   response_search& operator=(const response_search&) = delete;
 
-  // The first j in [start, last] that accepts fe, or -1. Tables that run
-  // alike match at the start index or the next one: those two steps of the
-  // scan are tried here, inline, with the same answers and the same count
-  // of steps as the whole search gives.
-  std::int32_t find(double fe, std::int32_t start) {
+  // The first index j at or after the start index that accepts fe, with the
+  // test that accepted it there, as one number (which the caller keeps in a
+  // register): 2 j + 1 for the tolerance test, 2 j for the enclosure test,
+  // and -1 when no index accepts fe.
+  // Tables that run alike match at the start index or the next one: those
+  // two steps of the scan are tried here, inline, with the same answers as
+  // the whole search gives. They are not counted against the scan budget:
+  // they cost two steps per point at most.
+  std::int32_t find_match(double fe, std::int32_t start) {
     if (start >= 0 && start + 1 < r_.last) {
       const double* fr = r_.freq + start;
-      if (within_tolerance(fr[0], fe) || (fr[0] < fe && fe < fr[1])) {
-        scan_budget_ -= 1;
-        return start;
-      }
-      if (within_tolerance(fr[1], fe) || (fr[1] < fe && fe < fr[2])) {
-        scan_budget_ -= 2;
-        return start + 1;
-      }
+      if (within_tolerance(fr[0], fe)) return 2 * start + 1;
+      if (fr[0] < fe && fe < fr[1]) return 2 * start;
+      if (within_tolerance(fr[1], fe)) return 2 * start + 3;
+      if (fr[1] < fe && fe < fr[2]) return 2 * start + 2;
     }
-    return find_any(fe, start);
+    const std::int32_t j = find_any(fe, start);
+    if (j < 0) return -1;
+    return 2 * j + (within_tolerance(r_.freq[j], fe) ? 1 : 0);
+  }
+
+  // The first j in [start, last] that accepts fe, or -1.
+  std::int32_t find(double fe, std::int32_t start) {
+    const std::int32_t m = find_match(fe, start);
+    return m < 0 ? -1 : m / 2;
   }
 
  private:
   std::int32_t find_any(double fe, std::int32_t start);
+  void find_bounds();
   bool covered(double fe, std::int32_t start);
   const func_table& r_;
-  // No index accepts a frequency outside [lowest_, highest_] (see the constructor).
-  double lowest_;
-  double highest_;
+  // No index accepts a frequency outside [lowest_, highest_] (see
+  // find_bounds), once bounded_.
+  bool bounded_ = false;
+  double lowest_ = 0;
+  double highest_ = 0;
   const bool owns_index_;
   long long scan_budget_;
   bool indexed_ = false;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "platform/invalid_result.h"
 #include "platform/number_text.h"
 #include "platform/quick_exp_text.h"
@@ -9,46 +11,63 @@ namespace {
 // Excitation amplitudes of this magnitude or less are passed over.
 constexpr double amplitude_floor = 1e-50;
 
-double magnitude(double v) { return v < 0 ? -v : v; }
-
-// One product line, "%14.5e %14.4e \n", formatted straight into the file's
-// buffer.
-void write_line(platform::text_writer& out, double fe, double p) {
-  char* start = out.reserve(2 * platform::number_text_max);
-  char* end = platform::put_exp_inline<5>(start, fe, 14);
-  *end++ = ' ';
-  end = platform::put_exp_inline<4>(end, p, 14);
-  *end++ = ' ';
-  *end++ = '\n';
-  out.commit(static_cast<std::size_t>(end - start));
+// One product line, "%14.5e %14.4e \n", at `at`; returns its end.
+char* put_line(char* at, double fe, double p) {
+  at = platform::put_exp_inline<5>(at, fe, 14);
+  *at++ = ' ';
+  at = platform::put_exp_inline<4>(at, p, 14);
+  *at++ = ' ';
+  *at++ = '\n';
+  return at;
 }
+
+// The room a line may take (what the exact path may write), and the room
+// taken in the file's buffer at a time, for many lines: a line then only
+// checks that it still fits.
+constexpr std::size_t line_room = 2 * platform::number_text_max;
+constexpr std::size_t room_at_a_time = platform::text_writer::buffer_size / 4;
+static_assert(room_at_a_time >= line_room);
 
 }  // namespace
 
 void mult_tables(const func_table& response, const func_table& excitation, platform::text_writer& out,
                  product_table& prod) {
+  // The start index begins at 0 and only ever moves to a matching index, so
+  // it passes the last index only when the response table is empty: then no
+  // point matches.
+  if (response.last < 0) return;
   match::response_search search(response);
+  const double* const fr = response.freq;
+  const double* const ar = response.amp;
+  char* begin = out.reserve(room_at_a_time);
+  char* at = begin;
   std::int32_t s = 0;  // the start index: the response index of the last match
   std::int32_t k = 0;  // the next product table entry
   for (std::int32_t i = 0; i <= excitation.last; ++i) {
     const double fe = excitation.freq[i];
     const double ae = excitation.amp[i];
-    if (s > response.last || !(magnitude(ae) > amplitude_floor)) continue;
-    const std::int32_t j = search.find(fe, s);
-    if (j < 0) continue;
+    if (!(std::fabs(ae) > amplitude_floor)) continue;
+    const std::int32_t m = search.find_match(fe, s);
+    if (m < 0) continue;
+    const std::int32_t j = m / 2;
     double p;
-    if (match::within_tolerance(response.freq[j], fe)) {
-      p = platform::mul(response.amp[j], ae);
+    if (m % 2 != 0) {
+      p = platform::mul(ar[j], ae);
     } else {
       using platform::add, platform::sub, platform::mul, platform::div;
-      const double t = div(sub(fe, response.freq[j]), sub(response.freq[j + 1], response.freq[j]));
-      const double r = add(mul(sub(1, t), response.amp[j]), mul(t, response.amp[j + 1]));
+      const double t = div(sub(fe, fr[j]), sub(fr[j + 1], fr[j]));
+      const double r = add(mul(sub(1, t), ar[j]), mul(t, ar[j + 1]));
       p = mul(r, ae);
     }
-    write_line(out, fe, p);
+    if (static_cast<std::size_t>(at - begin) > room_at_a_time - line_room) {
+      out.commit(static_cast<std::size_t>(at - begin));
+      begin = at = out.reserve(room_at_a_time);
+    }
+    at = put_line(at, fe, p);
     prod.freq[k] = fe;
     prod.amp[k] = p;
     ++k;
     s = j;
   }
+  out.commit(static_cast<std::size_t>(at - begin));
 }
