@@ -381,6 +381,63 @@ TEST(SimplifyBreakpoints, AgreesWithReferenceOnFullTable) {
   EXPECT_EQ(got.console, ref.console);
 }
 
+// Neighbouring points of smooth functions: every ratio next to 1, up to the
+// edges of that range, where the slopes are first estimated. The slope
+// changes cluster around 0.1, as close as a few units in the last place (an
+// amplitude walked along its neighbouring doubles) and out to where the
+// estimates alone decide (some 10^-4 for these slopes), on both sides, with
+// equal frequencies and equal amplitudes (ratios of exactly 1) mixed in.
+TEST(SimplifyBreakpoints, RatiosNextToOneAgreeWithReference) {
+  std::mt19937_64 rng(1957);
+  auto unit = [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); };
+  constexpr std::int32_t n = 20000;
+  int rounds_with_both_sides = 0;
+  for (int round = 0; round < 4; ++round) {
+    clear_tables();
+    double f = 50 + 5000 * unit();
+    double a = 0.5 + unit();
+    double s = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (i > 0) {
+        // Frequency ratios from 1 + 2^-14 to 1 + 2^-11, a few falling or
+        // equal; the slopes stay within 3, so the amplitude ratios stay next
+        // to 1 as well, some right at the range's edge.
+        const int how = static_cast<int>(rng() % 50);
+        const double u = how == 0 ? 0.0 : how == 1 ? -0x1p-11 * unit() : std::ldexp(1 + unit(), -14 + static_cast<int>(rng() % 3));
+        const double nf = f * (1 + u);
+        const int step = static_cast<int>(rng() % 8);
+        const double change = step == 0 ? 0.0 : (rng() % 2 == 0 ? 1 : -1) * (0.1 + 1e-5 * (static_cast<double>(rng() % 61) - 30));
+        s += change;
+        if (s > 3 || s < -3) s = 0;
+        a = how == 2 ? a : a * std::pow(nf / f, s);
+        f = nf;
+      }
+      exc_freq[i] = f;
+      prod.freq[i] = f;
+      prod.amp[i] = a;
+    }
+    // A slope change of 0.1 to within rounding at every 50th point, walked
+    // over neighbouring doubles of the amplitude after it.
+    for (std::int32_t i = 50; i + 1 < n; i += 50) {
+      const double left = platform::ln(prod.amp[i] / prod.amp[i - 1]) / platform::ln(exc_freq[i] / exc_freq[i - 1]);
+      const double want = left + (rng() % 2 == 0 ? 0.1 : -0.1);
+      double next = prod.amp[i] * std::pow(exc_freq[i + 1] / exc_freq[i], want);
+      const int walk = static_cast<int>(rng() % 41) - 20;
+      for (int k = 0; k < (walk < 0 ? -walk : walk); ++k) next = std::nextafter(next, walk < 0 ? 0.0 : inf);
+      prod.amp[i + 1] = next;
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    const output got = run_real(n - 1);
+    const output ref = run_reference(n - 1);
+    ASSERT_EQ(got.file, ref.file);
+    ASSERT_EQ(got.console, ref.console);
+    // Some points selected and many not.
+    const auto lines = std::count(ref.file.begin(), ref.file.end(), '\n');
+    if (lines > 100 && lines < n / 2) ++rounds_with_both_sides;
+  }
+  EXPECT_EQ(rounds_with_both_sides, 4);
+}
+
 // The breakpoint step, with the answers taken from a file and
 // the run's files in a fresh folder that is the working directory.
 class BreakpointStep : public testing::Test {
