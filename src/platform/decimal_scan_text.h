@@ -139,6 +139,72 @@ VANTOR_ALWAYS_INLINE void by_count(int n, F&& f) {
 // What scan_quick returns for a token it leaves to scan_bounded.
 inline constexpr std::ptrdiff_t not_quick = -2;
 
+// The largest m for which m x 10^k + (10^k - 1) still fits 64 bits, k 0..7.
+constexpr std::uint64_t scaled_fit(int k) {
+  return (~std::uint64_t{0} - (powers_of_ten_to_8[k] - 1)) / powers_of_ten_to_8[k];
+}
+inline constexpr std::uint64_t scaled_fits[] = {scaled_fit(0), scaled_fit(1), scaled_fit(2), scaled_fit(3),
+                                                scaled_fit(4), scaled_fit(5), scaled_fit(6), scaled_fit(7)};
+
+// The two forms that programs print most, one digit and a point first, read
+// with fixed words and no count per run of digits:
+// - "d.dddddde+dd" ("%.6e": six decimals, a two-digit exponent, either sign,
+//   e or E), 12 bytes;
+// - "d." and 16 to 23 more digits, no exponent (the 17 significant digits
+//   of "%.17g" between 1e-4 and 10, that keep every bit of a double).
+// The token's length with its value in out, or not_quick for every other
+// token (out untouched), which scan_quick's general steps then read. Reads
+// the 26 bytes from p, which quick_reach covers.
+VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_printed_forms(const char* p, double& out) {
+  const unsigned lead = static_cast<unsigned char>(p[0]) - unsigned{'0'};
+  if (lead > 9 || p[1] != '.') return not_quick;
+  const std::uint64_t a = digit_word(p + 2);
+  const std::uint64_t a_non_digits = non_digit_bytes(a);
+  if (a_non_digits == 0) {
+    // 16 digits after the point at least, then up to seven more and a byte
+    // that ends the number (an exponent letter is left to the general steps).
+    const std::uint64_t b = digit_word(p + 10);
+    if (non_digit_bytes(b) != 0) return not_quick;
+    const std::uint64_t c = digit_word(p + 18);
+    const std::uint64_t c_non_digits = non_digit_bytes(c);
+    if (c_non_digits == 0) return not_quick;
+    const int k = leading_digit_count(c_non_digits);
+    if (((c >> (8 * k)) & 0xDF) == ('e' ^ '0')) return not_quick;  // e or E, as digit words hold them
+    const std::uint64_t head = lead * std::uint64_t{10000000000000000} + eight_digit_value(a) * 100000000 +
+                               eight_digit_value(b);
+    // More digits than 64 bits hold can only come with k of 3 and more.
+    if (head > scaled_fits[k]) return not_quick;
+    const std::uint64_t m = head * powers_of_ten_to_8[k] + leading_digits_value(c, k);
+    double v = 0;
+    if (m != 0 && !scale_decimal(m, -16 - k, v)) return not_quick;
+    out = v;
+    return 18 + k;
+  }
+  // Six digits, then e or E and a sign as the top two bytes of the word
+  // ("e+" or "e-", with e's bit 0x20 set: 0x1B75 or 0x1D75 as digit words
+  // hold them, told apart by 0x200), then two exponent digits and a byte
+  // that is no digit.
+  if ((a_non_digits & 0x00FFFFFFFFFFFFFFu) != 0x0080000000000000u) return not_quick;
+  const std::uint64_t letter_sign = (a >> 48) | 0x20;
+  if (((letter_sign - 0x1B75) & ~std::uint64_t{0x200}) != 0) return not_quick;
+  const std::uint64_t e = digit_word(p + 10);
+  if ((non_digit_bytes(e) & 0xFFFFFF) != 0x800000) return not_quick;
+  const int written = static_cast<int>((e & 0xFF) * 10 + ((e >> 8) & 0xFF));
+  const int q = ((letter_sign & 0x200) != 0 ? written : -written) - 6;
+  const std::uint64_t m = lead * std::uint64_t{1000000} + leading_digits_value<6>(a);
+  double v;
+  if (q >= -22 && q <= 22) {
+    // m < 2^53 and 10^|q| are exact doubles: one rounding.
+    const double dm = static_cast<double>(m);
+    v = q >= 0 ? dm * exact_powers_of_ten[q] : dm / exact_powers_of_ten[-q];
+  } else {
+    v = 0;
+    if (m != 0 && !scale_decimal(m, q, v)) return not_quick;
+  }
+  out = v;
+  return 12;
+}
+
 // Bytes that scan_quick may read from its start, 50 at most: a sign, up to
 // seven integer digits and the point (9 bytes), three whole words of
 // fraction digits and the word that ends them (32), the exponent letter and
@@ -154,6 +220,7 @@ inline constexpr std::ptrdiff_t quick_reach = 50;
 // from the word's first non-digit byte, without a branch per digit. The
 // length, 0 when no number starts at p, or not_quick for any other token.
 VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_quick(const char* p, double& out) {
+  if (const std::ptrdiff_t n = scan_printed_forms(p, out); n > 0) return n;
   const char* s = p;
   const char* first = p;  // the first integer digit's place
   std::uint64_t x = digit_word(s);

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -184,9 +185,12 @@ TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
 // those it leaves to the bounded scan, each against std::from_chars, and
 // followed by bytes of every kind.
 TEST(DecimalScan, QuickScanInABuffer) {
+  // Beyond 19 significant digits, the printed form decides a token whose
+  // digits 64 bits hold, but not when an exponent letter follows it.
+  enum quick_kind { left = 0, decided = 1, decided_as_printed = 2 };
   struct quick_case {
     const char* text;
-    bool quick;
+    int quick;
   };
   const quick_case cases[] = {
       {"1.050000e+00", true},
@@ -200,7 +204,8 @@ TEST(DecimalScan, QuickScanInABuffer) {
       {"1234567.123456789012", true},    // 19 digits
       {"1234567.1234567890123", false},  // 20 digits
       {"0.1234567890123456789", true},   // 19 significant digits
-      {"0.12345678901234567890", false},
+      {"0.12345678901234567890", decided_as_printed},  // 20 digits
+      {"0.98765432109876543210", false},  // 20 digits beyond 64 bits
       {".1234567890123456789", true},
       {"0000000.1234567890123456789", true},
       {".12345678", true},
@@ -213,7 +218,8 @@ TEST(DecimalScan, QuickScanInABuffer) {
       {"0.0000000123456789012345", true},    // 22 digits after the point, 15 significant
       {"0.000000012345678901234567", true},  // three whole words: 24 digits, 17 significant
       {"0.0000000123456789012345678", true},   // 25 digits after the point, 18 significant
-      {"0.000000001234567890123", false},      // eight zeros, then 21 digits in all
+      {"0.000000001234567890123", decided_as_printed},  // eight zeros, then 21 digits in all
+      {"0.000000001234567890123e1", false},    // the same with an exponent: eight zeros, then 21 digits
       {"0.000012345678901234567890", false},   // 20 significant digits
       {"0.000001234567890123456789", true},    // 19
       {"00.5", true},
@@ -224,6 +230,31 @@ TEST(DecimalScan, QuickScanInABuffer) {
       {"0e999999", true},
       {"9007199.254740993e9", true},  // halfway between two doubles: to even
       {"9007199.254740995e9", true},
+      // The printed forms ("%.6e", and "%.17g" as one digit, a point and 16
+      // to 23 more) and their near misses.
+      {"9.999999e+99", true},
+      {"1.000000E-05", true},
+      {"0.000000e+00", true},
+      {"5.000000e-99", true},      // past 10^22 the wide scaling
+      {"4.940656e-324", false},    // below the normal range
+      {"1.000000e+100", true},     // three exponent digits
+      {"1.000000e+5", true},
+      {"1.000000e5", true},
+      {"1.0000000e+00", true},
+      {"1.00000e+00", true},
+      {"1.000000f+00", true},
+      {"1.000000e*00", true},
+      {"1.0500691019729211e-05", true},
+      {"9.9999999999999999", true},
+      {"0.0000000000000000", true},
+      {"1.23456789012345678", true},
+      {"1.2345678901234567890", decided_as_printed},  // 20 digits, within 64 bits
+      {"2.2345678901234567890", false},   // 20 digits beyond them
+      {"1.8446744073709550999", decided_as_printed},  // just within 64 bits (2^64 = 18446744073709551616)
+      {"1.8446744073709551999", false},               // just beyond
+      {"0.00000000000000000000001", decided_as_printed},  // 23 after the point, one significant
+      {"0.99999999999999999999999", false},
+      {"0.000000000000000000000001", false},  // 24 after the point
       {"1.2345678901234567e-300", true},
       {"1.7976931348623157e308", true},
       {"1e-320", false},  // below the normal range
@@ -249,7 +280,9 @@ TEST(DecimalScan, QuickScanInABuffer) {
       const std::string text = std::string(c.text) + end + "x9876543210 1.5e+01 0.25\n" + std::string(40, '8');
       double quick = -12345;
       const std::ptrdiff_t q = platform::scan_text_detail::scan_quick(text.data(), quick);
-      EXPECT_EQ(q != platform::scan_text_detail::not_quick, c.quick) << c.text << " then " << end;
+      const bool letter = end[0] == 'e' || end[0] == 'E';
+      EXPECT_EQ(q != platform::scan_text_detail::not_quick, c.quick == decided_as_printed ? !letter : c.quick == decided)
+          << c.text << " then " << end;
       string_reader r{text};
       double v = -12345;
       const bool got = platform::scan_decimal(r, v);
@@ -380,17 +413,20 @@ TEST(DecimalScan, RoundTripsRandomBitPatterns) {
 // std::from_chars: significands of 1 to 20 digits at every decimal exponent
 // of the normal range and past both its ends, the 15- to 17-digit forms of
 // random doubles, 17- to 20-digit tokens right at and next to the halfway
-// point between two doubles, and exact ties of up to 20 digits.
+// point between two doubles, exact ties of up to 20 digits, and the forms
+// programs print most ("%.6e", "%.17g", and a digit, a point and 16 to 23
+// random digits, which may or may not fit 64 bits).
 // VANTOR_SCAN_TOKENS sets the number of tokens for a longer run.
 class token_source {
  public:
   explicit token_source(std::uint64_t seed) : g_(seed) {}
 
   std::string next() {
-    switch (g_() % 4) {
+    switch (g_() % 5) {
       case 0: return uniform();
       case 1: return of_double(random_double(), 14 + static_cast<int>(g_() % 3));
       case 2: return near_halfway();
+      case 3: return printed();
       default: return exact_tie();
     }
   }
@@ -408,6 +444,28 @@ class token_source {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, precision);
     return std::string(buf, r.ptr);
+  }
+
+  // "%.6e" of a double from 1e-40 to 1e40 or of any double, "%.17g" of one
+  // from 1e-5 to 10, or a digit, a point and 16 to 23 digits (zeros first
+  // at times), each at times with a sign.
+  std::string printed() {
+    char buf[64];
+    const double scale = std::pow(10.0, static_cast<double>(g_() % 81) - 40);
+    const double unit = static_cast<double>(g_() >> 11) * 0x1p-53;
+    switch (g_() % 4) {
+      case 0: std::snprintf(buf, sizeof buf, "%.6e", unit * scale); break;
+      case 1: std::snprintf(buf, sizeof buf, "%.6E", random_double()); break;
+      case 2: std::snprintf(buf, sizeof buf, "%.17g", unit * std::pow(10.0, static_cast<double>(g_() % 6) - 4)); break;
+      default: {
+        std::string t = std::to_string(g_() % 10) + ".";
+        const int n = 16 + static_cast<int>(g_() % 8);
+        const int zeros = static_cast<int>(g_() % 12);
+        for (int i = 0; i < n; ++i) t += static_cast<char>(i < zeros ? '0' : '0' + g_() % 10);
+        return (g_() % 8 == 0 ? "-" : "") + t;
+      }
+    }
+    return (g_() % 8 == 0 ? "-" : "") + std::string(buf);
   }
 
   // 1 to 20 random digits with the point anywhere (or none) and an exponent
