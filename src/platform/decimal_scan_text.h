@@ -53,12 +53,14 @@ inline std::uint64_t non_digit_bytes(std::uint64_t x) {
 inline int leading_digit_count(std::uint64_t non_digits) { return std::countr_zero(non_digits) >> 3; }
 
 // The value of a digit word of eight digits: pairs, then fours, then the
-// eight (no lane carries: 9 x 10 + 9, 99 x 100 + 99 and 9999 x 10^4 + 9999
-// fit their lanes).
+// eight, each step one multiplication that adds a lane times 10, 100 or 10^4
+// into the lane above it, and a shift that brings the sums down (no lane
+// carries: 9 x 10 + 9, 99 x 100 + 99 and 9999 x 10^4 + 9999 fit their
+// lanes; the last sum lands in the top half, what spills above it is cut).
 inline std::uint64_t eight_digit_value(std::uint64_t x) {
-  x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFu;
-  x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFu;
-  return (x * 10000 + (x >> 32)) & 0xFFFFFFFFu;
+  x = ((x * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFu;
+  x = ((x * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFu;
+  return (x * (1 + (std::uint64_t{10000} << 32))) >> 32;
 }
 
 // The value of the first n (0..8) digits of a digit word: they are moved to
