@@ -41,11 +41,14 @@ inline std::uint64_t digit_word(const char* p) {
   return v ^ 0x3030303030303030u;
 }
 
-// A high bit in every byte of a digit word that is no digit: (x & 0x7F) +
-// 0x76 reaches 0x80 from 10 on, without a carry out of the byte, and x
-// itself has it from 0x80 on.
+// A high bit in the first byte of a digit word that is no digit, and none
+// below it: x + 0x76 reaches 0x80 from 10 on, and x itself has it from 0x80
+// on. Only a byte from 0x8A on carries into the byte above it, so the bytes
+// above the first non-digit may be marked whatever they hold: callers use
+// the lowest mark alone (a count of leading digits, all digits or not, a
+// run of digits that one mark ends).
 inline std::uint64_t non_digit_bytes(std::uint64_t x) {
-  return (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
+  return ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
 }
 
 // The number of digits a digit word starts with, given its non-digit bytes
