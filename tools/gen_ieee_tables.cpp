@@ -11,20 +11,33 @@ namespace {
 
 constexpr mpfr_prec_t wide = 400;
 
-// hi = v rounded to `bits` bits, lo = (v - hi) rounded to 53 bits.
-void print_pair(mpfr_t v, int bits, const char* end) {
+// hi = v rounded to `bits` bits, lo = (v - hi) rounded to 53 bits; both go
+// to `kept` too, when given.
+void print_pair(mpfr_t v, int bits, const char* end, double* kept = nullptr) {
   mpfr_t hi, rest;
   mpfr_init2(hi, bits);
   mpfr_init2(rest, wide);
   mpfr_set(hi, v, MPFR_RNDN);
   mpfr_sub(rest, v, hi, MPFR_RNDN);
   std::printf("{%a, %a}%s", mpfr_get_d(hi, MPFR_RNDN), mpfr_get_d(rest, MPFR_RNDN), end);
+  if (kept) {
+    kept[0] = mpfr_get_d(hi, MPFR_RNDN);
+    kept[1] = mpfr_get_d(rest, MPFR_RNDN);
+  }
   mpfr_clear(hi);
   mpfr_clear(rest);
 }
 
-// hi = v rounded to a multiple of 2^-quantum, lo = (v - hi) rounded to 53 bits.
-void print_quantized(mpfr_t v, int quantum, const char* end) {
+// The entries of the two quick tables as printed, kept for the table that
+// holds both side by side.
+struct quick_values {
+  double r, hi, lo;
+};
+quick_values quick_kept[2][257];
+
+// hi = v rounded to a multiple of 2^-quantum, lo = (v - hi) rounded to 53
+// bits; both go to `kept` too.
+void print_quantized(mpfr_t v, int quantum, const char* end, quick_values& kept) {
   mpfr_t hi, rest;
   mpfr_init2(hi, wide);
   mpfr_init2(rest, wide);
@@ -32,7 +45,9 @@ void print_quantized(mpfr_t v, int quantum, const char* end) {
   mpfr_rint(hi, hi, MPFR_RNDN);
   mpfr_mul_2si(hi, hi, -quantum, MPFR_RNDN);
   mpfr_sub(rest, v, hi, MPFR_RNDN);
-  std::printf("{%a, %a}%s", mpfr_get_d(hi, MPFR_RNDN), mpfr_get_d(rest, MPFR_RNDN), end);
+  kept.hi = mpfr_get_d(hi, MPFR_RNDN);
+  kept.lo = mpfr_get_d(rest, MPFR_RNDN);
+  std::printf("{%a, %a}%s", kept.hi, kept.lo, end);
   mpfr_clear(hi);
   mpfr_clear(rest);
 }
@@ -42,7 +57,8 @@ void print_quantized(mpfr_t v, int quantum, const char* end) {
 // upper bits of m is exact; -log(r_j) with hi on the grid of e * (log 2).hi
 // (2^-quantum), so that their sum is exact. Widens [zmin, zmax] to hold every
 // z = m r_j - 1 of the table's intervals.
-void print_quick_table(const char* name, mpfr_t base_log, int quantum, mpfr_t zmin, mpfr_t zmax) {
+void print_quick_table(const char* name, mpfr_t base_log, int quantum, mpfr_t zmin, mpfr_t zmax,
+                       quick_values* kept) {
   constexpr int r_bits = 14;
   mpfr_t v, r, c, m, z;
   mpfr_init2(v, wide);
@@ -69,8 +85,9 @@ void print_quick_table(const char* name, mpfr_t base_log, int quantum, mpfr_t zm
     mpfr_log(v, r, MPFR_RNDN);
     mpfr_neg(v, v, MPFR_RNDN);
     mpfr_div(v, v, base_log, MPFR_RNDN);
-    std::printf("    {%a, ", mpfr_get_d(r, MPFR_RNDN));
-    print_quantized(v, quantum, "},\n");
+    kept[j].r = mpfr_get_d(r, MPFR_RNDN);
+    std::printf("    {%a, ", kept[j].r);
+    print_quantized(v, quantum, "},\n", kept[j]);
   }
   std::printf("};\n\n");
   mpfr_clear(v);
@@ -102,7 +119,7 @@ void tail_quotient(mpfr_t g, mpfr_t z, mpfr_t base_log) {
 // error is at most max|g^(5)| / 5! * 2 ((zmax - zmin) / 4)^5, near the
 // minimax one. The coefficients are rounded to doubles; the comment gives the
 // largest error of the rounded polynomial, times z^2, on 100,001 points.
-void print_tail(const char* name, mpfr_t base_log, mpfr_t zmin, mpfr_t zmax) {
+void print_tail(const char* name, mpfr_t base_log, mpfr_t zmin, mpfr_t zmax, double* coef) {
   constexpr int n = 5;
   mpfr_t a[n][n + 1], z, t, pi, worst, worst_rel;
   for (auto& row : a)
@@ -132,7 +149,6 @@ void print_tail(const char* name, mpfr_t base_log, mpfr_t zmin, mpfr_t zmax) {
       }
     }
   }
-  double coef[n];
   for (int k = 0; k < n; ++k) {
     mpfr_div(t, a[k][n], a[k][k], MPFR_RNDN);
     coef[k] = mpfr_get_d(t, MPFR_RNDN);
@@ -209,10 +225,23 @@ int main() {
   mpfr_set_ui(one, 1, MPFR_RNDN);
   mpfr_set_zero(zmin, 1);
   mpfr_set_zero(zmax, 1);
-  print_quick_table("quick_ln_table", one, 42, zmin, zmax);
-  print_quick_table("quick_lg_table", ten, 43, zmin, zmax);
-  print_tail("ln_tail", one, zmin, zmax);
-  print_tail("lg_tail", ten, zmin, zmax);
+  print_quick_table("quick_ln_table", one, 42, zmin, zmax, quick_kept[0]);
+  print_quick_table("quick_lg_table", ten, 43, zmin, zmax, quick_kept[1]);
+  double tails[2][5];
+  print_tail("ln_tail", one, zmin, zmax, tails[0]);
+  print_tail("lg_tail", ten, zmin, zmax, tails[1]);
+  // The same entries and coefficients side by side, base e then base 10, for
+  // ln and lg of one argument at once. Both tables have the same r.
+  std::printf("const quick_ln_lg_entry quick_ln_lg_table[257] = {\n");
+  for (int j = 0; j <= 256; ++j) {
+    const quick_values& l = quick_kept[0][j];
+    const quick_values& g = quick_kept[1][j];
+    if (l.r != g.r) return 1;
+    std::printf("    {%a, {%a, %a}, {%a, %a}},\n", l.r, l.hi, g.hi, l.lo, g.lo);
+  }
+  std::printf("};\n\n");
+  std::printf("const lane_pair ln_lg_tail[5] = {");
+  for (int k = 0; k < 5; ++k) std::printf("{%a, %a}%s", tails[0][k], tails[1][k], k < 4 ? ", " : "};\n\n");
   std::printf("constinit const exponent_table exponents = make_exponent_table();  // no MPFR needed\n\n");
   mpfr_clears(one, zmin, zmax, static_cast<mpfr_ptr>(nullptr));
 
@@ -228,15 +257,16 @@ int main() {
   std::printf("};\n\n");
 
   mpfr_const_log2(v, MPFR_RNDN);
+  double ln2[2], log10_2[2], log10e[2], log10e_short[2];
   std::printf("const dd::pair ln2 = ");  // hi of 42 bits: e * hi is exact for |e| < 2^11
-  print_pair(v, 42, ";\n");
+  print_pair(v, 42, ";\n", ln2);
   mpfr_div_ui(v, v, 256, MPFR_RNDN);
   std::printf("const dd::pair ln2_256 = ");  // hi of 34 bits: n * hi is exact for |n| < 2^19
   print_pair(v, 34, ";\n");
   mpfr_const_log2(v, MPFR_RNDN);
   mpfr_div(v, v, ten, MPFR_RNDN);
   std::printf("const dd::pair log10_2 = ");  // hi of 42 bits, as ln2
-  print_pair(v, 42, ";\n");
+  print_pair(v, 42, ";\n", log10_2);
   mpfr_div_ui(v, v, 256, MPFR_RNDN);
   std::printf("const dd::pair log10_2_256 = ");  // hi of 34 bits, as ln2_256
   print_pair(v, 34, ";\n");
@@ -244,9 +274,15 @@ int main() {
   print_pair(ten, 53, ";\n");
   mpfr_ui_div(v, 1, ten, MPFR_RNDN);
   std::printf("const dd::pair log10e = ");
-  print_pair(v, 53, ";\n");
+  print_pair(v, 53, ";\n", log10e);
   std::printf("const dd::pair log10e_short = ");  // hi of 8 bits: z * hi is exact
-  print_pair(v, 8, ";\n");
+  print_pair(v, 8, ";\n", log10e_short);
+  // The factors of ln and lg of one argument at once, base e then base 10.
+  std::printf("const lane_pair ln_lg_log2_hi = {%a, %a};\n", ln2[0], log10_2[0]);
+  std::printf("const lane_pair ln_lg_log2_lo = {%a, %a};\n", ln2[1], log10_2[1]);
+  std::printf("const lane_pair ln_lg_zh = {0x1p+0, %a};\n", log10e_short[0]);
+  std::printf("const lane_pair ln_lg_zh_lo = {0x0p+0, %a};\n", log10e_short[1]);
+  std::printf("const lane_pair ln_lg_zl = {0x1p+0, %a};\n", log10e[0]);
   std::printf("\n}  // namespace platform::tables\n");
 
   mpfr_clear(v);

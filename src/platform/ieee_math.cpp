@@ -96,6 +96,8 @@ double pow10(double y) {
   return pow10_rest(y);
 }
 
+ln_lg ln_and_lg(double x) { return {platform::ln(x), platform::lg(x)}; }
+
 }  // namespace rare
 
 }  // namespace platform

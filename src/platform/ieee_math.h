@@ -25,10 +25,16 @@ namespace platform {
 
 double indefinite();  // the indefinite NaN, bits 0xFFF8000000000000
 
+struct ln_lg {
+  double ln;
+  double lg;
+};
+
 namespace rare {  // every argument, the ordinary ones included
 double ln(double x);
 double lg(double x);
 double pow10(double y);
+ln_lg ln_and_lg(double x);  // ln(x) and lg(x) apart
 }  // namespace rare
 
 namespace fast {
@@ -65,6 +71,16 @@ inline double lg(double x) {
     return out;
   }
   return rare::lg(x);
+}
+
+// ln x and lg x, with the bits that ln(x) and lg(x) give, from one shared
+// quick phase; arguments next to 1 and the ones it leaves undecided take the
+// two functions apart, out of line.
+inline ln_lg ln_and_lg(double x) {
+  lanes::two out;
+  if (!fast::next_to_1(x) && fast::round_within(fast::quick_ln_lg_pair(x), out)) [[likely]]
+    return {out[0], out[1]};
+  return rare::ln_and_lg(x);
 }
 
 // 10 to the power y

@@ -33,6 +33,29 @@ extern const quick_log_entry quick_lg_table[257];
 extern const double ln_tail[5];
 extern const double lg_tail[5];
 
+// One quantity in base e and in base 10, side by side: the two lanes of ln
+// and lg of one argument at once (platform/two_lanes.h loads it whole).
+struct alignas(16) lane_pair {
+  double ln;
+  double lg;
+};
+
+// quick_ln_table and quick_lg_table in one (their r are the same): one line
+// of 64 bytes per entry.
+struct alignas(64) quick_ln_lg_entry {
+  double r;
+  lane_pair neg_log_hi;
+  lane_pair neg_log_lo;
+};
+
+extern const quick_ln_lg_entry quick_ln_lg_table[257];
+extern const lane_pair ln_lg_tail[5];  // ln_tail and lg_tail
+extern const lane_pair ln_lg_log2_hi;  // ln2 and log10_2
+extern const lane_pair ln_lg_log2_lo;
+extern const lane_pair ln_lg_zh;     // z.hi's factors: 1 and log10e_short.hi, then 0 and log10e_short.lo
+extern const lane_pair ln_lg_zh_lo;
+extern const lane_pair ln_lg_zl;     // z.lo's: 1 and log10e.hi
+
 // x's exponent e as a double for each value of its upper 12 bits (sign and
 // exponent field); NaN for every value but those of positive normal numbers,
 // so that zero, subnormals, infinity, NaN and negative arguments fail the

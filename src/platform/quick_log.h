@@ -10,6 +10,7 @@
 #include "double_double.h"
 #include "ieee_tables.h"
 #include "rounding_test.h"
+#include "two_lanes.h"
 
 namespace platform::fast {
 
@@ -119,6 +120,55 @@ inline dd::pair quick_lg_pair(double x) {
                      (zh * tables::log10e_short.lo + zl * tables::log10e.hi)) +
                     short_tail(tables::lg_tail, zh + zl);
   return {hi, lo};
+}
+
+// ln x and lg x of one argument at once: one split, one lookup, z.hi and
+// z.lo once, then the two sums side by side, ln in lane 0 and lg in lane 1.
+// The lg lane is quick_lg_pair's, operation for operation (in the ln lane,
+// z.hi times 1 and z.hi times 0 plus z.lo times 1 are z.hi and z.lo, exact).
+// The ln lane differs from quick_ln_pair only in the split: m.hi of 21 bits,
+// so z.hi is a multiple of 2^-34 and hi is still exact; z.lo = m.lo r (32
+// bits times 14, exact) is up to 2^-20 in place of 2^-28, and the rounding
+// of (e ln2.lo + ln(r).lo) + z.lo, below 2^-19.9, grows from under 2^-80 to
+// 2^-73. The ln error is then below 2^-69.7 + 2^-71 + 2^-69.95 + 2^-72 +
+// 2^-73 + 3 2^-86 < 2^-68.1, and the rounding of lo +- err adds 2^-71.8:
+// quick_abs_bound covers both lanes.
+struct ln_lg_pair {
+  lanes::two hi;
+  lanes::two lo;
+};
+
+inline ln_lg_pair quick_ln_lg_pair(double x) {
+  using lanes::both;
+  using lanes::load;
+  const split_significand s = split_of<21>(x);
+  const tables::quick_ln_lg_entry& t = tables::quick_ln_lg_table[s.j];
+  const double zh = s.mh * t.r - 1.0;
+  const double zl = (s.m - s.mh) * t.r;
+  const lanes::two e = both(tables::exponents.e[s.field]);
+  const lanes::two zhs = both(zh);
+  const lanes::two hi = (e * load(tables::ln_lg_log2_hi) + load(t.neg_log_hi)) + zhs * load(tables::ln_lg_zh);
+  const double z = zh + zl;
+  const double z2 = z * z;
+  const lanes::two zs = both(z);
+  const lanes::two z2s = both(z2);
+  const tables::lane_pair* c = tables::ln_lg_tail;  // short_tail, lane by lane
+  const lanes::two tail =
+      z2s * ((load(c[0]) + zs * load(c[1])) + z2s * ((load(c[2]) + zs * load(c[3])) + z2s * load(c[4])));
+  const lanes::two lo = ((e * load(tables::ln_lg_log2_lo) + load(t.neg_log_lo)) +
+                         (zhs * load(tables::ln_lg_zh_lo) + both(zl) * load(tables::ln_lg_zl))) +
+                        tail;
+  return {hi, lo};
+}
+
+// round_within for both lanes at once, with quick_abs_bound: true when both
+// round.
+inline bool round_within(const ln_lg_pair& v, lanes::two& out) {
+  static constexpr lanes::two err = {quick_abs_bound, quick_abs_bound};
+  const lanes::two a = v.hi + (v.lo + err);
+  const lanes::two b = v.hi + (v.lo - err);
+  out = a;
+  return lanes::both_equal(a, b);
 }
 
 // Next to 1 (1 - 2^-10 <= x < 1 + 2^-9) the absolute bound would fail every

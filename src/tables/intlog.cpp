@@ -101,10 +101,10 @@ class first_match {
 // (ln a[k+1] - ln a[k]) / (ln f[k+1] - ln f[k]), each logarithm on its own and
 // the differences afterwards, and the base-10 logarithms of its first point.
 // A slope is taken only for a segment that a grid point falls in, when the
-// first one does (a segment no grid point falls in has no say in the result),
-// and the logarithms of a segment's far end serve as the near end of the
-// next one: a grid about as fine as the table takes each point's logarithms
-// once.
+// first one does (a segment no grid point falls in has no say in the result).
+// Both logarithms of a point are taken together, and those of a segment's far
+// end serve as the near end of the next one: a grid about as fine as the
+// table takes each point's logarithms once.
 class segment_law {
  public:
   segment_law(const double* f, const double* a) : f_(f), a_(a) {}
@@ -113,30 +113,26 @@ class segment_law {
   double at(std::int32_t k, double x) {
     if (k != seg_) enter(k);
     const double lx = platform::lg(x);
-    const double d = platform::sub(lx, lf_);
+    const double d = platform::sub(lx, f0_.lg);
     const double s = platform::mul(slope_, d);
-    const double e = platform::add(s, la_);
+    const double e = platform::add(s, a0_.lg);
     return platform::pow10(e);
   }
 
  private:
   void enter(std::int32_t k) {
-    double ln_a0;
-    double ln_f0;
     if (seg_ >= 0 && k == seg_ + 1) {
-      ln_a0 = ln_a1_;
-      ln_f0 = ln_f1_;
+      a0_ = a1_;
+      f0_ = f1_;
     } else {
-      ln_a0 = platform::ln(a_[k]);
-      ln_f0 = platform::ln(f_[k]);
+      a0_ = platform::ln_and_lg(a_[k]);
+      f0_ = platform::ln_and_lg(f_[k]);
     }
-    ln_a1_ = platform::ln(a_[k + 1]);
-    ln_f1_ = platform::ln(f_[k + 1]);
-    const double da = platform::sub(ln_a1_, ln_a0);
-    const double df = platform::sub(ln_f1_, ln_f0);
+    a1_ = platform::ln_and_lg(a_[k + 1]);
+    f1_ = platform::ln_and_lg(f_[k + 1]);
+    const double da = platform::sub(a1_.ln, a0_.ln);
+    const double df = platform::sub(f1_.ln, f0_.ln);
     slope_ = platform::div(da, df);
-    lf_ = platform::lg(f_[k]);
-    la_ = platform::lg(a_[k]);
     seg_ = k;
   }
 
@@ -144,10 +140,10 @@ class segment_law {
   const double* a_;
   std::int32_t seg_ = -1;
   double slope_ = 0;
-  double lf_ = 0;  // lg f[k]
-  double la_ = 0;  // lg a[k]
-  double ln_a1_ = 0;  // ln a[k + 1]
-  double ln_f1_ = 0;  // ln f[k + 1]
+  platform::ln_lg f0_{};  // of f[k]
+  platform::ln_lg a0_{};  // of a[k]
+  platform::ln_lg f1_{};  // of f[k + 1]
+  platform::ln_lg a1_{};  // of a[k + 1]
 };
 
 // The grid's last index nn for the quotient q: the integer part of q,

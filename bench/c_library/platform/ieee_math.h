@@ -17,6 +17,13 @@ inline double ln(double x) { return std::log(x); }
 inline double lg(double x) { return std::log10(x); }
 inline double pow10(double y) { return std::pow(10.0, y); }
 
+struct ln_lg {
+  double ln;
+  double lg;
+};
+
+inline ln_lg ln_and_lg(double x) { return {std::log(x), std::log10(x)}; }
+
 }  // namespace c_library
 
 }  // namespace platform
