@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "ieee_math_inputs.h"
 #include "platform/ieee_math.h"
+#include "sweep_scale.h"
 
 namespace {
 
@@ -112,6 +114,60 @@ TEST_P(ieee_math_mpfr, RandomRunRoundsAsMpfr) {
   std::printf("%s: %llu inputs, %llu mismatches, %.1f s\n", name(f), static_cast<unsigned long long>(t.inputs),
               static_cast<unsigned long long>(t.mismatches), seconds);
   EXPECT_EQ(t.mismatches, 0u) << "of " << t.inputs;
+}
+
+// ln_and_lg rounds both lanes as MPFR: the hard cases of ln and of lg, and
+// a random run of the logarithms' arguments as long as each function's.
+TEST(ieee_math_mpfr_ln_and_lg, BothLanesRoundAsMpfr) {
+  reference ref;
+  tally ln_tally{fn::ln};
+  tally lg_tally{fn::lg};
+  const auto check = [&](double x) {
+    const platform::ln_lg both = platform::ln_and_lg(x);
+    ln_tally.check(x, ref(fn::ln, x), both.ln);
+    lg_tally.check(x, ref(fn::lg, x), both.lg);
+  };
+  for (const fn f : {fn::ln, fn::lg})
+    for (const double x : ieee_inputs::hard_cases(f)) check(x);
+  const std::uint64_t count = env_or("VANTOR_MPFR_COUNT", 300000);
+  ieee_inputs::rng r(env_or("VANTOR_MPFR_SEED", 1) * 1000 + 104);
+  for (std::uint64_t i = 0; i < count; ++i) check(ieee_inputs::log_argument(r, i));
+  EXPECT_GT(ln_tally.inputs, 120000u);
+  EXPECT_EQ(ln_tally.mismatches, 0u) << "of " << ln_tally.inputs;
+  EXPECT_EQ(lg_tally.mismatches, 0u) << "of " << lg_tally.inputs;
+}
+
+// The shared quick phase's hi + lo against the exact logarithms, lane by lane:
+// its error bound (2^-68.1 before the rounding of lo +- err, within
+// quick_abs_bound) holds where the phase is used, x positive, normal and not
+// next to 1.
+TEST(ieee_math_mpfr_ln_and_lg, QuickPhaseIsWithinItsBound) {
+  mpfr_t exact, sum;
+  mpfr_inits2(256, exact, sum, static_cast<mpfr_ptr>(nullptr));
+  double worst[2] = {0, 0};
+  ieee_inputs::rng r(env_or("VANTOR_MPFR_SEED", 1) * 1000 + 105);
+  for (std::uint64_t i = 0; i < 30000u * sweep_scale; ++i) {
+    const double x = ieee_inputs::log_argument(r, i);
+    if (!(x >= 0x1p-1022) || platform::fast::next_to_1(x)) continue;
+    const platform::fast::ln_lg_pair v = platform::fast::quick_ln_lg_pair(x);
+    for (int lane = 0; lane < 2; ++lane) {
+      mpfr_set_d(exact, x, MPFR_RNDN);
+      if (lane == 0) {
+        mpfr_log(exact, exact, MPFR_RNDN);
+      } else {
+        mpfr_log10(exact, exact, MPFR_RNDN);
+      }
+      mpfr_set_d(sum, v.hi[lane], MPFR_RNDN);
+      mpfr_add_d(sum, sum, v.lo[lane], MPFR_RNDN);  // exact at 256 bits
+      mpfr_sub(sum, sum, exact, MPFR_RNDN);
+      const double err = std::fabs(mpfr_get_d(sum, MPFR_RNDU));
+      if (err > worst[lane]) worst[lane] = err;
+    }
+  }
+  mpfr_clears(exact, sum, static_cast<mpfr_ptr>(nullptr));
+  std::printf("worst error: ln 2^%.2f, lg 2^%.2f\n", std::log2(worst[0]), std::log2(worst[1]));
+  EXPECT_LT(worst[0], 0x1p-68);
+  EXPECT_LT(worst[1], 0x1p-68);
 }
 
 INSTANTIATE_TEST_SUITE_P(functions, ieee_math_mpfr, testing::Values(fn::ln, fn::lg, fn::pow10),

@@ -133,6 +133,32 @@ TEST_P(ieee_math_digest, HardCasesAndSampleGiveMpfrsBits) {
   EXPECT_EQ(d.value(), ieee_inputs::expected_digest(f)) << std::hex << "digest: 0x" << d.value();
 }
 
+// ln_and_lg gives ln's and lg's bits, lane for lane: every platform's two-lane
+// arithmetic on the same digests, and the special values.
+TEST(ieee_math, LnAndLgGiveLnsAndLgsBits) {
+  for (const fn f : {fn::ln, fn::lg}) {
+    ieee_inputs::digest d;
+    for (const double x : ieee_inputs::hard_cases(f)) {
+      const platform::ln_lg both = platform::ln_and_lg(x);
+      d.add(f == fn::ln ? both.ln : both.lg);
+    }
+    ieee_inputs::rng r(ieee_inputs::seed(f));
+    for (std::uint64_t i = 0; i < ieee_inputs::digest_sample; ++i) {
+      const platform::ln_lg both = platform::ln_and_lg(ieee_inputs::argument(f, r, i));
+      d.add(f == fn::ln ? both.ln : both.lg);
+    }
+    EXPECT_EQ(d.value(), ieee_inputs::expected_digest(f)) << (f == fn::ln ? "ln" : "lg") << std::hex << ": 0x" << d.value();
+  }
+  for (const value_case& c : value_cases) {
+    if (c.f == fn::pow10) continue;
+    const platform::ln_lg both = platform::ln_and_lg(c.x);
+    const double got = c.f == fn::ln ? both.ln : both.lg;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(c.want)) << std::hexfloat << c.x;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(both.ln), std::bit_cast<std::uint64_t>(platform::ln(c.x))) << std::hexfloat << c.x;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(both.lg), std::bit_cast<std::uint64_t>(platform::lg(c.x))) << std::hexfloat << c.x;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(functions, ieee_math_digest, testing::Values(fn::ln, fn::lg, fn::pow10),
                          [](const testing::TestParamInfo<fn>& i) {
                            return std::string(i.param == fn::ln ? "ln" : i.param == fn::lg ? "lg" : "pow10");
