@@ -248,35 +248,43 @@ void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const d
 
 // A table whose frequencies after the first never decrease (no NaN), a
 // finite first frequency and a positive finite step: the grid frequencies
-// rise with i, and so do the input points they read. Once grid point i has
-// matched input point j, no later grid point reads an input point below j
-// (a segment's logarithms are kept while grid points fall in it), and once a
-// grid point lies above the table none reads anything. So grid point i goes
-// straight into the table at index i while i < j, or when it matched
-// nothing; from the first grid point that would overwrite an input point
-// still to be read (a grid finer than the table there), the rest goes
-// through the work arrays. A grid no finer than its table never touches
-// them.
+// rise with i, and so does the first j with f[j] >= x, found by stepping j
+// up from where the last grid point left it (over the whole grid, at most
+// L + nn steps). Once grid point i has matched input point j, no later grid
+// point reads an input point below j (a segment's logarithms are kept while
+// grid points fall in it), and once a grid point lies above the table none
+// reads anything. So grid point i goes straight into the table at index i
+// while i < j, or when it matched nothing; from the first grid point that
+// would overwrite an input point still to be read (a grid finer than the
+// table there), the rest goes through the work arrays. A grid no finer than
+// its table never touches them.
 void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn) {
-  grid_walk walk(f, a, L, f + 1);
+  segment_law law(f, a);
+  const double fa = f[0];
+  const double step = bandwidth;
   double* to_f = f;
   double* to_a = a;
   std::int32_t deferred = nn + 1;  // the first grid point put in the work arrays
+  std::int32_t j = 1;              // the first j with f[j] >= x, or L + 1
   for (std::int32_t i = 0; i <= nn; ++i) {
-    double x = 0;
-    double amp = 0;
-    std::int32_t j = 0;
-    const bool touched = walk.at(i, x, amp, j);
-    if (to_f == f && j != 0 && i >= j) {
-      to_f = grid_freq;
-      to_a = grid_amp;
-      deferred = i;  // at least 1: j is
-      if (nn > grid_written) grid_written = nn;
+    const double x = static_cast<double>(i) * step + fa;
+    if (x >= fa) {  // else x < fa or NaN: untouched
+      while (j <= L && f[j] < x) ++j;
+      if (j <= L) {
+        // x == f[j]: the input point's own amplitude, untouched.
+        const double amp = x < f[j] ? law.at(j - 1, x) : a[j];
+        if (to_f == f && i >= j) {
+          to_f = grid_freq;
+          to_a = grid_amp;
+          deferred = i;  // at least 1: j is
+          if (nn > grid_written) grid_written = nn;
+        }
+        to_f[i] = x;
+        to_a[i] = amp;
+        continue;
+      }
     }
-    if (touched) {
-      to_f[i] = x;
-      to_a[i] = amp;
-    } else if (i > 0) {  // grid point 0 untouched keeps f[0] and a[0]
+    if (i > 0) {  // grid point 0 untouched keeps f[0] and a[0]
       to_f[i] = 0;
       to_a[i] = 0;
     }
