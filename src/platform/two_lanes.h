@@ -6,6 +6,10 @@
 
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ieee_tables.h"
 
 namespace platform::lanes {
@@ -14,8 +18,12 @@ namespace platform::lanes {
 using two = double __attribute__((vector_size(16)));
 
 inline bool both_equal(two a, two b) {
+#if defined(__SSE2__)
+  return _mm_movemask_pd(_mm_cmpeq_pd(a, b)) == 3;  // one bit per lane
+#else
   const auto same = a == b;  // all bits set in a lane where they compare equal
   return (same[0] & same[1]) != 0;
+#endif
 }
 #else
 struct two {
