@@ -1,5 +1,6 @@
 // ns per call of the correctly rounded ln, lg and 10^y beside the C library's
-// log, log10 and pow(10, y), on typical inputs: short decimals from 1e-6 to
+// log, log10 and pow(10, y), and of ln and lg of one argument at once
+// (ln_and_lg, against ln and lg called apart), on typical inputs: short decimals from 1e-6 to
 // 1e6 (the logarithms) and exponents in [-6, 6] (the power). The C library is
 // here only for comparison; vantor never calls it.
 #include <benchmark/benchmark.h>
@@ -52,10 +53,27 @@ double c_log(double x) { return std::log(x); }
 double c_log10(double x) { return std::log10(x); }
 double c_pow10(double y) { return std::pow(10.0, y); }
 
+// Both logarithms of each argument, at once or apart.
+template <platform::ln_lg (*F)(double)>
+void run_both(benchmark::State& state, const std::vector<double>& in) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const platform::ln_lg v = F(in[i]);
+    benchmark::DoNotOptimize(v.ln);
+    benchmark::DoNotOptimize(v.lg);
+    i = (i + 1) & (count - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+platform::ln_lg ln_then_lg(double x) { return {platform::ln(x), platform::lg(x)}; }
+
 void BM_ln(benchmark::State& s) { run<platform::ln>(s, short_decimals()); }
 void BM_c_log(benchmark::State& s) { run<c_log>(s, short_decimals()); }
 void BM_lg(benchmark::State& s) { run<platform::lg>(s, short_decimals()); }
 void BM_c_log10(benchmark::State& s) { run<c_log10>(s, short_decimals()); }
+void BM_ln_and_lg(benchmark::State& s) { run_both<platform::ln_and_lg>(s, short_decimals()); }
+void BM_ln_then_lg(benchmark::State& s) { run_both<ln_then_lg>(s, short_decimals()); }
 void BM_pow10(benchmark::State& s) { run<platform::pow10>(s, exponents()); }
 void BM_c_pow10(benchmark::State& s) { run<c_pow10>(s, exponents()); }
 
@@ -65,5 +83,7 @@ BENCHMARK(BM_ln);
 BENCHMARK(BM_c_log);
 BENCHMARK(BM_lg);
 BENCHMARK(BM_c_log10);
+BENCHMARK(BM_ln_and_lg);
+BENCHMARK(BM_ln_then_lg);
 BENCHMARK(BM_pow10);
 BENCHMARK(BM_c_pow10);
