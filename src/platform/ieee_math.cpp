@@ -62,6 +62,10 @@ double pow10_rest(double y) {
 
 }  // namespace
 
+namespace fast {
+const tables::lane_pair quick_abs_bounds = {quick_abs_bound, quick_abs_bound};
+}  // namespace fast
+
 namespace rare {
 
 double ln(double x) {

@@ -147,24 +147,26 @@ inline ln_lg_pair quick_ln_lg_pair(double x) {
   const double zl = (s.m - s.mh) * t.r;
   const lanes::two e = both(tables::exponents.e[s.field]);
   const lanes::two zhs = both(zh);
+  const lanes::two zls = both(zl);
   const lanes::two hi = (e * load(tables::ln_lg_log2_hi) + load(t.neg_log_hi)) + zhs * load(tables::ln_lg_zh);
-  const double z = zh + zl;
-  const double z2 = z * z;
-  const lanes::two zs = both(z);
-  const lanes::two z2s = both(z2);
+  const lanes::two zs = zhs + zls;
+  const lanes::two z2s = zs * zs;
   const tables::lane_pair* c = tables::ln_lg_tail;  // short_tail, lane by lane
   const lanes::two tail =
       z2s * ((load(c[0]) + zs * load(c[1])) + z2s * ((load(c[2]) + zs * load(c[3])) + z2s * load(c[4])));
   const lanes::two lo = ((e * load(tables::ln_lg_log2_lo) + load(t.neg_log_lo)) +
-                         (zhs * load(tables::ln_lg_zh_lo) + both(zl) * load(tables::ln_lg_zl))) +
+                         (zhs * load(tables::ln_lg_zh_lo) + zls * load(tables::ln_lg_zl))) +
                         tail;
   return {hi, lo};
 }
 
-// round_within for both lanes at once, with quick_abs_bound: true when both
-// round.
+// round_within for both lanes at once, with quick_abs_bound in each: true
+// when both round. (The bounds are read from memory: a constant in the code
+// would be built from one double, two instructions, every time.)
+extern const tables::lane_pair quick_abs_bounds;
+
 inline bool round_within(const ln_lg_pair& v, lanes::two& out) {
-  static constexpr lanes::two err = {quick_abs_bound, quick_abs_bound};
+  const lanes::two err = lanes::load(quick_abs_bounds);
   const lanes::two a = v.hi + (v.lo + err);
   const lanes::two b = v.hi + (v.lo - err);
   out = a;
