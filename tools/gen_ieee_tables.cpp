@@ -28,16 +28,16 @@ void print_pair(mpfr_t v, int bits, const char* end, double* kept = nullptr) {
   mpfr_clear(rest);
 }
 
-// The entries of the two quick tables as printed, kept for the table that
-// holds both side by side.
+// One entry of the quick table in one base, kept until both bases are
+// done: the table holds them side by side.
 struct quick_values {
   double r, hi, lo;
 };
 quick_values quick_kept[2][257];
 
 // hi = v rounded to a multiple of 2^-quantum, lo = (v - hi) rounded to 53
-// bits; both go to `kept` too.
-void print_quantized(mpfr_t v, int quantum, const char* end, quick_values& kept) {
+// bits, into `kept`.
+void quantize(mpfr_t v, int quantum, quick_values& kept) {
   mpfr_t hi, rest;
   mpfr_init2(hi, wide);
   mpfr_init2(rest, wide);
@@ -47,18 +47,16 @@ void print_quantized(mpfr_t v, int quantum, const char* end, quick_values& kept)
   mpfr_sub(rest, v, hi, MPFR_RNDN);
   kept.hi = mpfr_get_d(hi, MPFR_RNDN);
   kept.lo = mpfr_get_d(rest, MPFR_RNDN);
-  std::printf("{%a, %a}%s", kept.hi, kept.lo, end);
   mpfr_clear(hi);
   mpfr_clear(rest);
 }
 
-// The table of one quick logarithm. x's significand m in [1, 2) is nearest the
+// The quick table in one base. x's significand m in [1, 2) is nearest the
 // centre c_j = 1 + j/256; r_j = 1/c_j to r_bits bits, so that r_j times the
 // upper bits of m is exact; -log(r_j) with hi on the grid of e * (log 2).hi
 // (2^-quantum), so that their sum is exact. Widens [zmin, zmax] to hold every
 // z = m r_j - 1 of the table's intervals.
-void print_quick_table(const char* name, mpfr_t base_log, int quantum, mpfr_t zmin, mpfr_t zmax,
-                       quick_values* kept) {
+void fill_quick_table(mpfr_t base_log, int quantum, mpfr_t zmin, mpfr_t zmax, quick_values* kept) {
   constexpr int r_bits = 14;
   mpfr_t v, r, c, m, z;
   mpfr_init2(v, wide);
@@ -66,7 +64,6 @@ void print_quick_table(const char* name, mpfr_t base_log, int quantum, mpfr_t zm
   mpfr_init2(c, wide);
   mpfr_init2(m, wide);
   mpfr_init2(z, wide);
-  std::printf("const quick_log_entry %s[257] = {\n", name);
   for (int j = 0; j <= 256; ++j) {
     mpfr_set_ui(c, static_cast<unsigned long>(256 + j), MPFR_RNDN);
     mpfr_div_ui(c, c, 256, MPFR_RNDN);
@@ -86,10 +83,8 @@ void print_quick_table(const char* name, mpfr_t base_log, int quantum, mpfr_t zm
     mpfr_neg(v, v, MPFR_RNDN);
     mpfr_div(v, v, base_log, MPFR_RNDN);
     kept[j].r = mpfr_get_d(r, MPFR_RNDN);
-    std::printf("    {%a, ", kept[j].r);
-    print_quantized(v, quantum, "},\n", kept[j]);
+    quantize(v, quantum, kept[j]);
   }
-  std::printf("};\n\n");
   mpfr_clear(v);
   mpfr_clear(r);
   mpfr_clear(c);
@@ -225,14 +220,14 @@ int main() {
   mpfr_set_ui(one, 1, MPFR_RNDN);
   mpfr_set_zero(zmin, 1);
   mpfr_set_zero(zmax, 1);
-  print_quick_table("quick_ln_table", one, 42, zmin, zmax, quick_kept[0]);
-  print_quick_table("quick_lg_table", ten, 43, zmin, zmax, quick_kept[1]);
+  fill_quick_table(one, 42, zmin, zmax, quick_kept[0]);
+  fill_quick_table(ten, 43, zmin, zmax, quick_kept[1]);
   double tails[2][5];
   print_tail("ln_tail", one, zmin, zmax, tails[0]);
   print_tail("lg_tail", ten, zmin, zmax, tails[1]);
-  // The same entries and coefficients side by side, base e then base 10, for
-  // ln and lg of one argument at once. Both tables have the same r.
-  std::printf("const quick_ln_lg_entry quick_ln_lg_table[257] = {\n");
+  // Both bases side by side, base e then base 10, for ln, lg and both of one
+  // argument at once; the two bases have the same r.
+  std::printf("const quick_log_entry quick_log_table[257] = {\n");
   for (int j = 0; j <= 256; ++j) {
     const quick_values& l = quick_kept[0][j];
     const quick_values& g = quick_kept[1][j];

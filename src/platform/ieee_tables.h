@@ -16,20 +16,8 @@ struct log_entry {
 
 extern const log_entry log_table[257];
 
-// The quick phase of one logarithm: r about 1 / (1 + j/256) to 14 bits, so
-// that r times the upper bits of a significand in [1, 2) is exact; -log(r)
-// with hi a multiple of 2^-42 (ln) or 2^-43 (log10), the grid of e times
-// ln2.hi or log10_2.hi, so that their sum is exact; lo carries the rest
-// (|lo| < 2^-43). 32 bytes each: every lookup stays in one cache line.
-struct alignas(32) quick_log_entry {
-  double r;
-  dd::pair neg_log;
-};
-
-extern const quick_log_entry quick_ln_table[257];
-extern const quick_log_entry quick_lg_table[257];
 // log(1 + z) - z = z^2 (c0 + c1 z + ... + c4 z^4) for z = m r - 1 of the
-// quick tables, in base e and 10.
+// quick table, in base e and 10.
 extern const double ln_tail[5];
 extern const double lg_tail[5];
 
@@ -40,21 +28,27 @@ struct alignas(16) lane_pair {
   double lg;
 };
 
-// quick_ln_table and quick_lg_table in one (their r are the same): one line
-// of 64 bytes per entry.
-struct alignas(64) quick_ln_lg_entry {
+// The quick phase of the logarithms: r about 1 / (1 + j/256) to 14 bits, so
+// that r times the upper bits of a significand in [1, 2) is exact; -ln(r)
+// and -log10(r) with hi a multiple of 2^-42 (ln) or 2^-43 (log10), the grid
+// of e times ln2.hi or log10_2.hi, so that their sum is exact; lo carries the
+// rest (|lo| < 2^-43). One line of 64 bytes per entry, both bases in it.
+struct alignas(64) quick_log_entry {
   double r;
   lane_pair neg_log_hi;
   lane_pair neg_log_lo;
 };
 
-extern const quick_ln_lg_entry quick_ln_lg_table[257];
+extern const quick_log_entry quick_log_table[257];
 extern const lane_pair ln_lg_tail[5];  // ln_tail and lg_tail
 extern const lane_pair ln_lg_log2_hi;  // ln2 and log10_2
 extern const lane_pair ln_lg_log2_lo;
-extern const lane_pair ln_lg_zh;     // z.hi's factors: 1 and log10e_short.hi, then 0 and log10e_short.lo
+// The factors of z.hi and z.lo in lg's sums, and those that give z.hi and z.lo
+// themselves in ln's: z.hi times 1 and log10e_short.hi, z.hi times 0 and
+// log10e_short.lo, z.lo times 1 and log10e.hi.
+extern const lane_pair ln_lg_zh;
 extern const lane_pair ln_lg_zh_lo;
-extern const lane_pair ln_lg_zl;     // z.lo's: 1 and log10e.hi
+extern const lane_pair ln_lg_zl;
 
 // x's exponent e as a double for each value of its upper 12 bits (sign and
 // exponent field); NaN for every value but those of positive normal numbers,

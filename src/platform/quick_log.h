@@ -96,12 +96,12 @@ inline split_significand split_of(double x) {
 // two-sum. lo gathers the small parts and the tail.
 inline dd::pair quick_ln_pair(double x) {
   const split_significand s = split_of<29>(x);
-  const tables::quick_log_entry& t = tables::quick_ln_table[s.j];
+  const tables::quick_log_entry& t = tables::quick_log_table[s.j];
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
   const double e = tables::exponents.e[s.field];
-  const double hi = (e * tables::ln2.hi + t.neg_log.hi) + zh;
-  const double lo = ((e * tables::ln2.lo + t.neg_log.lo) + zl) + short_tail(tables::ln_tail, zh + zl);
+  const double hi = (e * tables::ln2.hi + t.neg_log_hi.ln) + zh;
+  const double lo = ((e * tables::ln2.lo + t.neg_log_lo.ln) + zl) + short_tail(tables::ln_tail, zh + zl);
   return {hi, lo};
 }
 
@@ -111,12 +111,12 @@ inline dd::pair quick_ln_pair(double x) {
 // lo (|z.lo| < 2^-20).
 inline dd::pair quick_lg_pair(double x) {
   const split_significand s = split_of<21>(x);
-  const tables::quick_log_entry& t = tables::quick_lg_table[s.j];
+  const tables::quick_log_entry& t = tables::quick_log_table[s.j];
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
   const double e = tables::exponents.e[s.field];
-  const double hi = (e * tables::log10_2.hi + t.neg_log.hi) + zh * tables::log10e_short.hi;
-  const double lo = ((e * tables::log10_2.lo + t.neg_log.lo) +
+  const double hi = (e * tables::log10_2.hi + t.neg_log_hi.lg) + zh * tables::log10e_short.hi;
+  const double lo = ((e * tables::log10_2.lo + t.neg_log_lo.lg) +
                      (zh * tables::log10e_short.lo + zl * tables::log10e.hi)) +
                     short_tail(tables::lg_tail, zh + zl);
   return {hi, lo};
@@ -142,7 +142,7 @@ inline ln_lg_pair quick_ln_lg_pair(double x) {
   using lanes::both;
   using lanes::load;
   const split_significand s = split_of<21>(x);
-  const tables::quick_ln_lg_entry& t = tables::quick_ln_lg_table[s.j];
+  const tables::quick_log_entry& t = tables::quick_log_table[s.j];
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
   const lanes::two e = both(tables::exponents.e[s.field]);
