@@ -41,8 +41,8 @@ double first_reach[max_points];
 // never decreases, the largest of f[1..j] compares equal to f[j] itself, so
 // the table serves as it is and the work array's pages are not touched.
 const double* build_first_reach(const double* f, std::int32_t last) {
-  // Every pair compared, without a branch per pair: two at a time in the
-  // vector unit. A NaN fails its comparisons.
+  // Every pair compared, without a branch per pair, which the compiler can
+  // take several at a time. A NaN fails its comparisons.
   unsigned rising = f[1] == f[1];
   for (std::int32_t j = 2; j <= last; ++j) rising &= static_cast<unsigned>(f[j] >= f[j - 1]);
   if (rising != 0) return f + 1;
