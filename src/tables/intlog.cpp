@@ -41,10 +41,14 @@ double first_reach[max_points];
 // never decreases, the largest of f[1..j] compares equal to f[j] itself, so
 // the table serves as it is and the work array's pages are not touched.
 const double* build_first_reach(const double* f, std::int32_t last) {
-  // Every pair compared, without a branch per pair, which the compiler can
-  // take several at a time. A NaN fails its comparisons.
+  // The pairs compared in runs of 64 without a branch per pair, which the
+  // compiler can take several at a time; the first run that falls ends the
+  // test. A NaN fails its comparisons.
   unsigned rising = f[1] == f[1];
-  for (std::int32_t j = 2; j <= last; ++j) rising &= static_cast<unsigned>(f[j] >= f[j - 1]);
+  for (std::int32_t from = 2; rising != 0 && from <= last; from += 64) {
+    const std::int32_t to = last - from < 64 ? last : from + 63;
+    for (std::int32_t j = from; j <= to; ++j) rising &= static_cast<unsigned>(f[j] >= f[j - 1]);
+  }
   if (rising != 0) return f + 1;
   double top = std::nan("");
   for (std::int32_t j = 1; j <= last; ++j) {
