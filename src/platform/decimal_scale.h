@@ -53,6 +53,26 @@ inline bool scale_decimal_upper(std::uint64_t w, long long q, double& out) {
   return true;
 }
 
+// scale_decimal_upper for a caller that knows more: 0 < w < 2^64, q in the
+// table, and w x 10^q a normal double (no range tests). The product's top
+// word is first moved up to bit 63, so that the 53 bits kept, the rounding
+// bit and the 10 bits under it are always in the same places (the last of
+// them 0 when the move was needed); all ones or all zeros under the
+// rounding bit leave the case to scale_decimal_wide, as in
+// scale_decimal_upper (and a little more often: also 0x3FE and an even
+// tie), in one test.
+inline bool scale_decimal_normal(std::uint64_t w, int q, double& out) {
+  const power_of_five& t = power_of_five_at(q);
+  const int s = std::countl_zero(w);
+  const std::uint64_t top = wide_product(w << s, t.hi).hi;  // at least 2^62
+  const std::uint64_t high = top >> 63;
+  const std::uint64_t top_at_63 = high != 0 ? top : top << 1;
+  if (((top_at_63 + 2) & 0x3FF) <= 2) return false;
+  const std::uint64_t biased = static_cast<std::uint64_t>(62 + 128 + 1022 + t.e2 + q - s) + high;
+  out = std::bit_cast<double>((biased << 52) + (((top_at_63 >> 10) + 1) >> 1));
+  return true;
+}
+
 // w x 10^q for w < 2^64. True with the value in out when the rounding is
 // certain; false, out untouched, for what is left to the exact long path: a
 // result below the normal range or beyond the largest double, a power of ten

@@ -157,17 +157,23 @@ inline constexpr std::uint64_t scaled_fits[] = {scaled_fit(0), scaled_fit(1), sc
 //   e or E), 12 bytes;
 // - "d." and 16 to 23 more digits, no exponent (the 17 significant digits
 //   of "%.17g" between 1e-4 and 10, that keep every bit of a double).
-// The token's length with its value in out, or not_quick for every other
-// token (out untouched), which scan_quick's general steps then read. Reads
-// the 26 bytes from p, which quick_reach covers.
+// Both start with a digit, the point and six digits: one word, checked at
+// once, and the word after it tells the two apart. The token's length with
+// its value in out, or not_quick for every other token (out untouched),
+// which scan_quick's general steps then read. Reads the 26 bytes from p,
+// which quick_reach covers.
 VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_printed_forms(const char* p, double& out) {
-  const unsigned lead = static_cast<unsigned char>(p[0]) - unsigned{'0'};
-  if (lead > 9 || p[1] != '.') return not_quick;
-  const std::uint64_t a = digit_word(p + 2);
-  const std::uint64_t a_non_digits = non_digit_bytes(a);
-  if (a_non_digits == 0) {
-    // 16 digits after the point at least, then up to seven more and a byte
-    // that ends the number (an exponent letter is left to the general steps).
+  // The point's byte (0x1E as digit words hold it) is marked and no other:
+  // a non-digit byte is always marked, and the point carries into nothing.
+  const std::uint64_t head = digit_word(p);
+  if (non_digit_bytes(head) != 0x8000 || ((head >> 8) & 0xFF) != ('.' ^ '0')) return not_quick;
+  const std::uint64_t next = digit_word(p + 8);
+  const std::uint64_t next_non_digits = non_digit_bytes(next);
+  if ((next_non_digits & 0x80) == 0) {
+    // 16 digits after the point at least (the six, two more in `next`, and
+    // a whole word), then up to seven more and a byte that ends the number
+    // (an exponent letter is left to the general steps).
+    if ((next_non_digits & 0x8000) != 0) return not_quick;
     const std::uint64_t b = digit_word(p + 10);
     if (non_digit_bytes(b) != 0) return not_quick;
     const std::uint64_t c = digit_word(p + 18);
@@ -175,28 +181,29 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_printed_forms(const char* p, double& ou
     if (c_non_digits == 0) return not_quick;
     const int k = leading_digit_count(c_non_digits);
     if (((c >> (8 * k)) & 0xDF) == ('e' ^ '0')) return not_quick;  // e or E, as digit words hold them
-    const std::uint64_t head = lead * std::uint64_t{10000000000000000} + eight_digit_value(a) * 100000000 +
-                               eight_digit_value(b);
+    const std::uint64_t lead = head & 0xFF;
+    const std::uint64_t first = lead * std::uint64_t{10000000000000000} +
+                                eight_digit_value(digit_word(p + 2)) * 100000000 + eight_digit_value(b);
     // More digits than 64 bits hold can only come with k of 3 and more.
-    if (head > scaled_fits[k]) return not_quick;
-    const std::uint64_t m = head * powers_of_ten_to_8[k] + leading_digits_value(c, k);
+    if (first > scaled_fits[k]) return not_quick;
+    const std::uint64_t m = first * powers_of_ten_to_8[k] + leading_digits_value(c, k);
+    // 1 <= m < 2^64 times 10^-16 to 10^-23 is a normal double.
     double v = 0;
-    if (m != 0 && !scale_decimal(m, -16 - k, v)) return not_quick;
+    if (m != 0 && !scale_decimal_normal(m, -16 - k, v) && !scale_decimal_wide(m, -16 - k, v)) return not_quick;
     out = v;
     return 18 + k;
   }
-  // Six digits, then e or E and a sign as the top two bytes of the word
-  // ("e+" or "e-", with e's bit 0x20 set: 0x1B75 or 0x1D75 as digit words
+  // "e+" or "e-" (with e's bit 0x20 set: 0x1B75 or 0x1D75 as digit words
   // hold them, told apart by 0x200), then two exponent digits and a byte
   // that is no digit.
-  if ((a_non_digits & 0x00FFFFFFFFFFFFFFu) != 0x0080000000000000u) return not_quick;
-  const std::uint64_t letter_sign = (a >> 48) | 0x20;
+  const std::uint64_t letter_sign = (next & 0xFFFF) | 0x20;
   if (((letter_sign - 0x1B75) & ~std::uint64_t{0x200}) != 0) return not_quick;
-  const std::uint64_t e = digit_word(p + 10);
-  if ((non_digit_bytes(e) & 0xFFFFFF) != 0x800000) return not_quick;
-  const int written = static_cast<int>((e & 0xFF) * 10 + ((e >> 8) & 0xFF));
+  if ((next_non_digits & 0xFFFFFF0000) != 0x8000000000) return not_quick;
+  const int written = static_cast<int>(((next >> 16) & 0xFF) * 10 + ((next >> 24) & 0xFF));
   const int q = ((letter_sign & 0x200) != 0 ? written : -written) - 6;
-  const std::uint64_t m = lead * std::uint64_t{1000000} + leading_digits_value<6>(a);
+  // The seven digits as one word of eight with a zero first: the lead
+  // digit moved over the point.
+  const std::uint64_t m = eight_digit_value(head ^ ((head ^ (head << 8)) & 0xFFFF));
   double v;
   if (q >= -22 && q <= 22) {
     // m < 2^53 and 10^|q| are exact doubles: one rounding.

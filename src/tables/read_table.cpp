@@ -10,7 +10,7 @@ platform::file_reader reader;
 
 // Enough look-ahead for the numbers of a pair as files write them; a longer
 // token is read through the byte-by-byte scan.
-constexpr std::size_t look_ahead = 128;
+constexpr std::ptrdiff_t look_ahead = 128;
 
 // One white-space byte at p, and then the first byte of an item (two bytes
 // must be there).
@@ -38,13 +38,50 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_in_place(const char*& p, const char* en
 // "%lf" at the reader's position: in place in the reader's buffer when the
 // scan there can decide the token, else byte by byte.
 bool read_number(platform::file_reader& in, double& v) {
-  const std::string_view w = in.window(look_ahead);
+  const std::string_view w = in.window(static_cast<std::size_t>(look_ahead));
   const char* p = w.data();
   const std::ptrdiff_t n = scan_in_place(p, w.data() + w.size(), v);
   in.advance(static_cast<std::size_t>(p - w.data()));
   if (n != platform::scan_undecided) return n > 0;
   platform::skip_space(in);
   return platform::scan_decimal(in, v);
+}
+
+// The most bytes one pair takes on the quick path: a white-space byte and a
+// token the quick scan reads for each number.
+constexpr std::ptrdiff_t pair_reach = 2 * (1 + platform::scan_text_detail::quick_reach);
+static_assert(look_ahead >= pair_reach);
+
+// Where the quick pairs stopped.
+enum class quick_stop { block_done, at_frequency, at_amplitude };
+
+// Pairs in their common form, one white-space byte before each number and
+// both decided by the quick scan, up to pair number `last` (excluded), with
+// nothing else checked on the way: the caller gives no more pairs than keep
+// a full look-ahead before their frequency. A token that the quick scan
+// decides starts with no white space, so one white-space byte and the scan
+// after it are the whole test. p and n are moved past the pairs read.
+VANTOR_ALWAYS_INLINE quick_stop quick_pairs(const char*& p, std::int32_t& n, std::int32_t last, func_table& t) {
+  using platform::is_space;
+  using platform::scan_text_detail::scan_quick;
+  while (n < last) {
+    if (!is_space(static_cast<unsigned char>(p[0]))) return quick_stop::at_frequency;
+    const std::ptrdiff_t freq = scan_quick(p + 1, t.freq[n]);
+    if (freq <= 0) return quick_stop::at_frequency;
+    const char* const amplitude = p + 1 + freq;
+    if (!is_space(static_cast<unsigned char>(amplitude[0]))) {
+      p = amplitude;
+      return quick_stop::at_amplitude;
+    }
+    const std::ptrdiff_t amp = scan_quick(amplitude + 1, t.amp[n]);
+    if (amp <= 0) {
+      p = amplitude;
+      return quick_stop::at_amplitude;
+    }
+    p = amplitude + 1 + amp;
+    ++n;
+  }
+  return quick_stop::block_done;
 }
 
 }  // namespace
@@ -60,31 +97,20 @@ void read_table(std::FILE* f, func_table& t) {
   in.reset(f);
   std::int32_t n = 0;
   while (n < max_points) {
-    const std::string_view w = in.window(look_ahead);
+    const std::string_view w = in.window(static_cast<std::size_t>(look_ahead));
     const char* const begin = w.data();
     const char* const end = begin + w.size();
     const char* p = begin;
     bool stop = false;
-    while (n < max_points && static_cast<std::size_t>(end - p) >= look_ahead) {
-      const char* const pair = p;
-      // The common pair: one byte of white space before each number and
-      // both decided by the quick scan, whose reach the look-ahead holds
-      // twice over, so that nothing else is checked on the way.
-      if (one_space(p)) {
-        const std::ptrdiff_t freq = platform::scan_text_detail::scan_quick(p + 1, t.freq[n]);
-        if (freq > 0) {
-          p += 1 + freq;
-          if (one_space(p)) {
-            const std::ptrdiff_t amp = platform::scan_text_detail::scan_quick(p + 1, t.amp[n]);
-            if (amp > 0) {
-              p += 1 + amp;
-              ++n;
-              continue;
-            }
-          }
-        }
-      }
-      if (p == pair) {
+    while (n < max_points && end - p >= look_ahead) {
+      // As many quick pairs as surely keep the look-ahead before their
+      // frequency, with one bound test per pair.
+      const std::ptrdiff_t sure = (end - p - look_ahead) / pair_reach + 1;
+      const std::int32_t last = max_points - n < sure ? max_points : n + static_cast<std::int32_t>(sure);
+      const quick_stop at = quick_pairs(p, n, last, t);
+      if (at == quick_stop::block_done) continue;
+      if (at == quick_stop::at_frequency) {
+        const char* const pair = p;
         const std::ptrdiff_t freq = scan_in_place(p, end, t.freq[n]);
         if (freq == 0) {
           stop = true;  // no frequency: the table ends here
