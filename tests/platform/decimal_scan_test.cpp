@@ -245,6 +245,17 @@ TEST(DecimalScan, QuickScanInABuffer) {
       {"1.000000f+00", true},
       {"1.000000e*00", true},
       {"1.0500691019729211e-05", true},
+      {"1,000000e+00", true},    // no point after the digit
+      {"1.00000x0e+00", true},   // a non-digit among the six
+      {"1.000000e+0", true},     // one exponent digit
+      {"1.000000ee00", true},
+      {"1.000000e+-0", true},
+      {"1.000000e+0x", true},
+      {"1.0x00000000000000", true},  // a non-digit where the 17-digit form has its 8th and 9th
+      {"1.00000000x0000000", true},
+      {"1.0000000x", true},
+      {"1.123456789012345", true},   // 15 after the point ("%.17g" without trailing zeros)
+      {"12.345678901234567", true},  // two integer digits
       {"9.9999999999999999", true},
       {"0.0000000000000000", true},
       {"1.23456789012345678", true},
@@ -579,6 +590,60 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
   EXPECT_GT(in_place, count / 2);
   EXPECT_GE(in_buffer_decided, in_place);
   std::printf("%lld tokens, %lld decided in place, %lld in a buffer\n", count, in_place, in_buffer_decided);
+}
+
+// The scaling without range tests (for significands below 2^64 whose result
+// is known to be a normal double, as the 17-digit printed form gives them)
+// against std::from_chars of the same significand and power: random
+// significands of every length at the powers that form uses and across the
+// normal range, and significands right at and next to the halfway points
+// between two doubles, where it must leave the case to the exact path or
+// round it right. It may leave a case, rarely.
+TEST(DecimalScan, ScalingOfNormalResultsAgreesWithFromChars) {
+  const auto reference = [](std::uint64_t w, int q) {
+    const std::string t = std::to_string(w) + "e" + std::to_string(q);
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+  };
+  std::mt19937_64 g(17);
+  long long tried = 0, left = 0;  // at the printed form's powers
+  const auto check = [&](std::uint64_t w, int q) {
+    const double want = reference(w, q);
+    if (w == 0 || !(std::fabs(want) >= std::numeric_limits<double>::min()) || std::isinf(want)) return;
+    double v = -1;
+    const bool printed_power = q >= -23 && q <= -16;
+    tried += printed_power;
+    if (!platform::scale_decimal_normal(w, q, v)) {
+      left += printed_power;
+      return;
+    }
+    ASSERT_EQ(bits(v), bits(want)) << w << "e" << q;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t w = g() >> (g() % 64);
+    const int q = i % 2 == 0 ? -16 - static_cast<int>(g() % 8) : static_cast<int>(g() % 600) - 320;
+    check(w, q);
+  }
+  EXPECT_LT(left * 100, tried);  // the exact path is for the rare case (exact products, at other powers, are left)
+#if defined(__SIZEOF_INT128__)
+  // h = c 2^k halfway between two doubles (c odd, 54 bits); w next to
+  // h 10^-q, worked out exactly in 128 bits.
+  __extension__ typedef unsigned __int128 wide;
+  for (int i = 0; i < 100000; ++i) {
+    const int q = -16 - static_cast<int>(g() % 8);
+    const std::uint64_t c = (std::uint64_t{1} << 53) | (g() >> 11) | 1;
+    wide five = 1;
+    for (int j = 0; j < -q; ++j) five *= 5;
+    const wide scaled = static_cast<wide>(c) * five;  // h 10^-q = scaled 2^(k - q)
+    const int k = -static_cast<int>(g() % 40) - 50;
+    const int shift = -(k - q);
+    if (shift <= 0 || shift >= 100) continue;
+    const wide w = scaled >> shift;
+    if (w >> 64 != 0 || w < 2) continue;
+    for (int d = -1; d <= 2; ++d) check(static_cast<std::uint64_t>(w) + static_cast<std::uint64_t>(d), q);
+  }
+#endif
 }
 
 // The portable 128-bit product against the compiler's, where it has one.
