@@ -252,19 +252,23 @@ void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const d
   }
 }
 
-// A table whose frequencies after the first never decrease (no NaN), a
-// finite first frequency and a positive finite step: the grid frequencies
-// rise with i, and so does the first j with f[j] >= x, found by stepping j
-// up from where the last grid point left it (over the whole grid, at most
-// L + nn steps). Once grid point i has matched input point j, no later grid
-// point reads an input point below j (a segment's logarithms are kept while
-// grid points fall in it), and once a grid point lies above the table none
-// reads anything. So grid point i goes straight into the table at index i
-// while i < j, or when it matched nothing; from the first grid point that
-// would overwrite an input point still to be read (a grid finer than the
-// table there), the rest goes through the work arrays. A grid no finer than
-// its table never touches them.
-void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn) {
+// Any table with a finite first frequency and a positive finite step: the
+// grid frequencies rise with i (each is rounded from a larger exact value),
+// so the first j with f[j] >= x never moves back, whatever the order of the
+// table (the f[j] passed for one grid point are below it, so below every
+// later one too), and it is found by stepping j up from where the last grid
+// point left it: over the whole grid, at most L + nn steps. A NaN frequency
+// is never at or above x and is stepped over, as the search from j = 1
+// passes it. Once grid point i has matched input point j, no later grid
+// point reads an input point below j - 1 and none reads j - 1 again once
+// past it (a segment's logarithms are kept while grid points fall in it),
+// and once a grid point lies above the table none reads anything. So grid
+// point i goes straight into the table at index i while i < j, or when it
+// matched nothing; from the first grid point that would overwrite an input
+// point still to be read (a grid finer than the table there), the rest goes
+// through the work arrays. A grid no finer than its table never touches
+// them.
+void resample_rising_grid(double* f, double* a, std::int32_t L, std::int32_t nn) {
   segment_law law(f, a);
   const double fa = f[0];
   const double step = bandwidth;
@@ -275,7 +279,7 @@ void resample_ascending(double* f, double* a, std::int32_t L, std::int32_t nn) {
   for (std::int32_t i = 0; i <= nn; ++i) {
     const double x = static_cast<double>(i) * step + fa;
     if (x >= fa) {  // else x < fa or NaN: untouched
-      while (j <= L && f[j] < x) ++j;
+      while (j <= L && !(f[j] >= x)) ++j;
       if (j <= L) {
         // x == f[j]: the input point's own amplitude, untouched.
         const double amp = x < f[j] ? law.at(j - 1, x) : a[j];
@@ -320,12 +324,7 @@ void intlog(double* f, double* a, std::int32_t& last) {
   if (!grid_last_index(q, fz, fa, nn)) return;
 
   if (L > 0 && bandwidth > 0 && bandwidth < std::numeric_limits<double>::infinity() && std::isfinite(fa)) {
-    const double* reach = build_first_reach(f, L);
-    if (reach == f + 1) {
-      resample_ascending(f, a, L, nn);
-    } else {
-      resample_any(f, a, L, nn, reach);
-    }
+    resample_rising_grid(f, a, L, nn);
   } else {
     resample_any(f, a, L, nn, L > 0 ? build_first_reach(f, L) : nullptr);
   }
