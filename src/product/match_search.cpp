@@ -16,6 +16,9 @@ namespace {
 // index from the start index on accepts a frequency; only then is the table
 // scanned, and the scan ends at the match, where the start index moves.
 
+// Scans this short go to the table's end without the bounds or the index.
+constexpr std::int32_t short_scan = 64;
+
 constexpr std::size_t max_keys = 2 * static_cast<std::size_t>(max_points);
 
 // Doubles in numeric order as unsigned keys, -0 folded onto +0.
@@ -234,9 +237,14 @@ bool response_search::covered(double fe, std::int32_t start) {
 
 std::int32_t response_search::find_any(double fe, std::int32_t start) {
   if (start > r_.last || !std::isfinite(fe)) return -1;  // an infinite or NaN frequency matches nothing
-  if (!bounded_) find_bounds();
-  if (fe > highest_ || fe < lowest_) return -1;
-  if (scan_budget_ <= 0 && !covered(fe, start)) return -1;
+  // Near the end of the table a plain scan to its end costs less than the
+  // pass that finds the bounds: tables that run alike end this way, with an
+  // excitation point or two above the response.
+  if (r_.last - start >= short_scan) {
+    if (!bounded_) find_bounds();
+    if (fe > highest_ || fe < lowest_) return -1;
+    if (scan_budget_ <= 0 && !covered(fe, start)) return -1;
+  }
   for (std::int32_t j = start; j <= r_.last; ++j) {
     --scan_budget_;
     if (accepts(r_, j, fe)) return j;

@@ -128,15 +128,19 @@ TEST(MatchSearch, AgreesWhenMostPointsMatchNothing) {
 // search refuses without looking: just inside and just outside the
 // tolerance of the lowest and highest points, at every scale up to where one
 // step between doubles is wider than the tolerance, and beside a table that
-// ends in an infinity (whose enclosure reaches every larger frequency).
+// ends in an infinity (whose enclosure reaches every larger frequency). The
+// NaN points between them match nothing; they make the table long enough
+// that a search from its start finds the bounds rather than scanning to the
+// end.
 TEST(MatchSearch, EdgesOfTheWholeTable) {
+  constexpr std::int32_t nans = 100;
   for (double scale : {1.0, 1e3, 1e9, 1e12, 1e13, 1e16, 1e300}) {
     for (bool infinite_end : {false, true}) {
-      response.last = 3;
+      response.last = nans + 2;
       response.freq[0] = scale;
-      response.freq[1] = std::nan("");
-      response.freq[2] = 2 * scale;
-      response.freq[3] = infinite_end ? std::numeric_limits<double>::infinity() : 3 * scale;
+      for (std::int32_t j = 1; j <= nans; ++j) response.freq[j] = std::nan("");
+      response.freq[nans + 1] = 2 * scale;
+      response.freq[nans + 2] = infinite_end ? std::numeric_limits<double>::infinity() : 3 * scale;
       const double top = infinite_end ? 2 * scale : 3 * scale;
       const double probes[] = {scale - 0.0011, scale - 0.000999, std::nextafter(scale, 0.0),
                                std::nextafter(scale - 1.0, 0.0), scale - 2.0,
