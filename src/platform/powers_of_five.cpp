@@ -75,26 +75,42 @@ constexpr power_of_five_table make_powers() {
 
 constexpr power_of_five_table computed_powers = make_powers();
 
-// 10^k = 5^k 2^k rounded to 53 bits, to nearest and to even on a tie, from
-// the 128 leading bits of 5^k; the bits beyond them are nonzero exactly when
-// 5^k is inexact there (k < 0 or k > 55).
-constexpr decade_table make_decades(const power_of_five_table& p) {
-  decade_table t{};
-  for (int k = decade_min; k <= decade_max; ++k) {
-    const power_of_five& f = p.at[k - power_of_five_min];
-    std::uint64_t significand = f.hi >> 11;
-    const bool half = ((f.hi >> 10) & 1) != 0;
-    const bool beyond = (f.hi & 0x3FF) != 0 || f.lo != 0 || k < 0 || k > 55;
-    if (half && (beyond || (significand & 1) != 0)) ++significand;
-    // 10^k = significand 2^(e2 + k + 75), and a double's biased exponent is
-    // that power plus 52 + 1023.
-    auto biased = static_cast<std::uint64_t>(f.e2 + k + 75 + 52 + 1023);
-    if (significand == std::uint64_t{1} << 53) {
-      significand >>= 1;
-      ++biased;
+// The smallest double at or above 10^k = 5^k 2^k, from the 128 leading bits
+// of 5^k; the bits beyond them are nonzero exactly when 5^k is inexact there
+// (k < 0 or k > 55). Its bits, shifted left by one.
+constexpr std::uint64_t decade_at_or_above(const power_of_five_table& p, int k) {
+  const power_of_five& f = p.at[k - power_of_five_min];
+  std::uint64_t significand = f.hi >> 11;
+  const bool exact = (f.hi & 0x7FF) == 0 && f.lo == 0 && k >= 0 && k <= 55;
+  if (!exact) ++significand;
+  // 10^k = significand 2^(e2 + k + 75), and a double's biased exponent is
+  // that power plus 52 + 1023.
+  auto biased = static_cast<std::uint64_t>(f.e2 + k + 75 + 52 + 1023);
+  if (significand == std::uint64_t{1} << 53) {
+    significand >>= 1;
+    ++biased;
+  }
+  return ((biased << 52) | (significand & ((std::uint64_t{1} << 52) - 1))) << 1;
+}
+
+constexpr binade_scale_table make_binade_scales(const power_of_five_table& p) {
+  binade_scale_table t{};
+  for (int biased = 1; biased <= 2046; ++biased) {
+    const int b = biased - 1023;
+    binade_scale& s = t.at[biased];
+    s.x0 = (b * 78913) >> 18;  // 78913 / 2^18 is log10 2 to within 2^-22
+    s.decade = decade_at_or_above(p, s.x0 + 1);
+    for (int j = 0; j < 3; ++j) {
+      // 10^q 2^(b + 108) = (hi 2^64 + lo + f) 2^(e2 + q + b + 108), f < 1:
+      // its whole part is (hi 2^64 + lo) >> r, r = -(e2 + q + b + 108),
+      // which the bounds of the scale keep within 0..10.
+      const int q = 5 - s.x0 - j;
+      const power_of_five& f = p.at[q - power_of_five_min];
+      const int r = -(f.e2 + q + b + 108);
+      if (r < 0 || r > 10) throw "scale out of range";
+      s.scale[j].hi = r == 0 ? f.hi : f.hi >> r;
+      s.scale[j].lo = r == 0 ? f.lo : (f.lo >> r) | (f.hi << (64 - r));
     }
-    const std::uint64_t bits = (biased << 52) | (significand & ((std::uint64_t{1} << 52) - 1));
-    t.at[k - decade_min] = bits << 1;
   }
   return t;
 }
@@ -102,6 +118,6 @@ constexpr decade_table make_decades(const power_of_five_table& p) {
 }  // namespace
 
 constinit const power_of_five_table powers_of_five = computed_powers;
-constinit const decade_table decades = make_decades(computed_powers);
+constinit const binade_scale_table binade_scales = make_binade_scales(computed_powers);
 
 }  // namespace platform

@@ -22,16 +22,26 @@ struct power_of_five_table {
 };
 extern const power_of_five_table powers_of_five;
 
-// 10^k for k in decade_min..decade_max (those one above a normal double's
-// decimal exponent floor(b log10 2)), correctly rounded, as the doubles' bits
-// shifted left by one: compared with a value's bits without their sign, they
-// tell its decimal exponent.
-inline constexpr int decade_min = -307;
-inline constexpr int decade_max = 308;
-struct decade_table {
-  std::uint64_t at[decade_max - decade_min + 1];
+// For the exponent form of a normal double, one entry per biased exponent
+// (b = biased - 1023, values in [2^b, 2^(b + 1))): x0 = floor(b log10 2),
+// the decimal exponent of 2^b; the bits, shifted left by one, of the
+// smallest double at or above 10^(x0 + 1), so that a value's bits without
+// their sign, compared with them, tell whether its decimal exponent is x0 or
+// x0 + 1; and for q = 5 - x0, 4 - x0 and 3 - x0 the scale 10^q 2^(b + 108),
+// truncated to an integer (below 2^128 and at least 2^120 wherever a value
+// of the binade is scaled to 5 or 6 integer digits with it).
+struct binade_scale {
+  std::uint64_t decade;
+  std::int32_t x0;
+  struct {
+    std::uint64_t hi;
+    std::uint64_t lo;
+  } scale[3];
 };
-extern const decade_table decades;
+struct binade_scale_table {
+  binade_scale at[2047];  // entries 1..2046; 0 and 2047 unused
+};
+extern const binade_scale_table binade_scales;
 
 // q in power_of_five_min..power_of_five_max.
 inline const power_of_five& power_of_five_at(int q) { return powers_of_five.at[q - power_of_five_min]; }

@@ -1,18 +1,18 @@
 // The exponent form "%W.Pe" of a normal double for the small precisions the
 // files use, inline for the line writers: the kept digits come straight from
-// one product with a 128-bit power of five, without the 17 leading digits in
+// one product with a 128-bit scale, without the 17 leading digits in
 // between.
 //
 // The 17-digit reduction and the conversion's own half up make one rule: with
 // T the exact value scaled to n = P + 1 integer digits and F its fraction,
 // the 17th digit lies at 10^-(17 - n), and half up there reaches the half of
 // the last kept digit exactly when F >= 1/2 - h, h = 5 10^-(18 - n). So the
-// kept digits round up when F >= 1/2 - h: one comparison. (F is never
+// kept digits are the whole part of T + 1/2 + h: one addition. (F is never
 // exactly 1/2 - h: the value would have 18 significant digits ending in 95,
 // with a single factor 5, and no double has: its odd part would exceed 2^53.)
-// The product knows F to within 2^-63; a fraction that close below the
-// threshold, a zero, a subnormal, an infinity and a NaN are left to the exact
-// path: the function then returns nullptr and writes nothing.
+// The sum is known to within 2^-106; one whose fraction lies that close to
+// a whole number, a zero, a subnormal, an infinity and a NaN are left to the
+// exact path: the function then returns nullptr and writes nothing.
 #pragma once
 
 #include <bit>
@@ -80,13 +80,39 @@ constexpr lead_table make_leads(int digits) {
 inline constexpr lead_table leads_of_one = make_leads(1);
 inline constexpr lead_table leads_of_two = make_leads(2);
 
-// The low word of (hi 2^64 + lo) >> s for 0 < s < 64: one double shift.
-inline std::uint64_t shift_right_pair(std::uint64_t hi, std::uint64_t lo, int s) {
+// ceil((1/2 + h) 2^107), h = 1 / (2 10^(17 - n)): 2^106 + ceil(2^106 /
+// 10^(17 - n)), by long division.
+constexpr u128 rounding_addend(int n) {
+  const std::uint64_t divisor = power_of_ten(17 - n);
+  u128 q{0, 0};
+  std::uint64_t rest = 0;
+  for (int i = 127; i >= 0; --i) {
+    rest = (rest << 1) | (i == 106 ? 1 : 0);
+    const std::uint64_t bit = rest >= divisor ? 1 : 0;
+    rest -= bit * divisor;
+    if (i >= 64) {
+      q.hi |= bit << (i - 64);
+    } else {
+      q.lo |= bit << i;
+    }
+  }
+  if (rest != 0 && ++q.lo == 0) ++q.hi;
+  q.hi += std::uint64_t{1} << 42;
+  return q;
+}
+
+// (hi 2^64 + lo) + (a.hi 2^64 + a.lo) + c, modulo 2^128.
+inline u128 add_words(std::uint64_t hi, std::uint64_t lo, u128 a, std::uint64_t c) {
 #if defined(__SIZEOF_INT128__)
   __extension__ typedef unsigned __int128 wide;
-  return static_cast<std::uint64_t>(((static_cast<wide>(hi) << 64) | lo) >> (s & 63));
+  const wide sum = ((static_cast<wide>(hi) << 64) | lo) + ((static_cast<wide>(a.hi) << 64) | a.lo) + c;
+  return {static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum)};
 #else
-  return (hi << (64 - s)) | (lo >> s);
+  std::uint64_t low = lo + c;
+  hi += low < c ? 1 : 0;
+  low += a.lo;
+  hi += a.hi + (low < a.lo ? 1 : 0);
+  return {hi, low};
 #endif
 }
 
@@ -105,61 +131,34 @@ inline char* put_exp_quick(char* out, double v, int width) {
     return nullptr;
   } else {
     constexpr int n = Precision + 1;
-    constexpr std::uint64_t smallest = power_of_ten(n - 1);
     constexpr std::uint64_t beyond = power_of_ten(n);
-    // The threshold 1/2 - h in units of 2^-64, rounded down (2^64 h is
-    // 2^64 / (2 10^(17 - n)), never an integer).
-    constexpr std::uint64_t up_from = (std::uint64_t{1} << 63) - (~std::uint64_t{0} / (2 * power_of_ten(17 - n)) + 1);
-    // How far below the true fraction the computed one may lie, in units of
-    // 2^-64: under one unit from the bits below it, under one from the power
-    // of five's truncated tail.
-    constexpr std::uint64_t doubt = 2;
+    constexpr u128 up = rounding_addend(n);
 
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    const auto biased = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
-    if (static_cast<std::uint64_t>(biased - 1) >= 0x7FEu) return nullptr;
+    const std::uint64_t biased = (bits >> 52) & 0x7FF;
+    if (biased - 1 >= 0x7FEu) return nullptr;
     const int negative = static_cast<int>(bits >> 63);
-    // a = |v| = wn 2^(b - 63), wn in [2^63, 2^64), and a in [10^x0, 2
-    // 10^(x0 + 1)): the decimal exponent x is x0 or x0 + 1, the latter when
-    // a reaches 10^(x0 + 1) rounded to a double. That is one too high only
-    // when a is that rounded power and it lies below the true one (as the
-    // double 1e-7 does); T is then just below 10^(n - 1).
+    // a = |v| = wn 2^(b - 63), wn in [2^63, 2^64), and its decimal exponent
+    // x is x0 or x0 + 1 of its binade. T = a 10^q, q = n - 1 - x, in
+    // [10^(n - 1), 10^n), and with G the binade's scale for that q, T 2^107
+    // = wn G' 2^-64 for the untruncated G' in [G, G + 1).
+    const binade_scale& s = binade_scales.at[biased];
+    const int above = (bits << 1) >= s.decade ? 1 : 0;
+    const auto& g = s.scale[6 - n + above];
     const std::uint64_t wn = (bits << 11) | (std::uint64_t{1} << 63);
-    const std::int64_t b = biased - 1023;
-    const std::int64_t x0 = (b * 78913) >> 18;  // floor(b log10 2): 78913 / 2^18 is log10 2 to within 2^-22
-    std::int64_t x = x0 + static_cast<std::int64_t>((bits << 1) >= decades.at[x0 + 1 - decade_min]);
-    // T = a 10^q, q = n - 1 - x, in [10^(n - 1), 10^n). With 5^q = (hi 2^64
-    // + lo + r) 2^e2, 0 <= r < 1, the 192-bit P = wn (hi 2^64 + lo) gives
-    // T = (P + wn r) 2^-(s + 64): below P's top word lie the fraction's first
-    // 64 bits and then fewer than 2^64 units of doubt.
-    const std::int64_t q = n - 1 - x;
-    const power_of_five& f = powers_of_five.at[q - power_of_five_min];
-    const u128 upper = wide_product(wn, f.hi);
-    const u128 lower = wide_product(wn, f.lo);
-    const std::uint64_t middle = upper.lo + lower.hi;
-    const std::uint64_t top = upper.hi + (middle < upper.lo ? 1 : 0);
-    const int shift = static_cast<int>(-(1 + f.e2 + b + q) - 64);  // s - 64, within 36..63
-    const std::uint64_t fraction = shift_right_pair(top, middle, shift);
-    // The whole part (below 2^28) and the fraction's first 32 bits, all in
-    // the top word.
-    const std::uint64_t key = top >> (shift - 32);
-    const std::uint64_t whole = key >> 32;
-    // The whole part is 10^(n - 1) .. 10^n - 1, or one below 10^(n - 1): x
-    // one too high as above, or the product just below an exact power of
-    // ten. Either way the value then rounds to 10^(n - 1) when F >= (9 +
-    // (1/2 - h)) / 10, where 10 T, the scaling by the lower exponent,
-    // carries; carries_from is that threshold rounded up, and key_from the
-    // same to 32 bits, up. Any other whole part cannot come out; it would be
-    // left to the exact path.
-    constexpr std::uint64_t carries_from = 0 - (~up_from / 10);
-    constexpr std::uint64_t key_from = ((smallest - 1) << 32) | ((carries_from >> 32) + 1);
-    constexpr std::uint64_t key_beyond = beyond << 32;
-    if ((key - key_from >= key_beyond - key_from) | (up_from - fraction < doubt)) return nullptr;
-    // Rounded, without a branch, as the side of the half is anybody's guess.
+    const u128 upper = wide_product(wn, g.hi);
+    const u128 lower = wide_product(wn, g.lo);
+    // U = (T + 1/2 + h) 2^107 from the product's upper 128 bits and the
+    // addend: within 2 units below and 1 above the true one, so a fraction
+    // of U (its low 107 bits) whose leading 64 bits are neither all zeros
+    // nor all ones has the true one's whole part. That is the rounded d.
+    const u128 u = add_words(upper.hi, upper.lo, up, lower.hi);
+    const std::uint64_t fraction = (u.hi << 21) | (u.lo >> 43);
+    if (fraction + 1 <= 1) return nullptr;
     // A carry into a new leading digit (d = 10^n) is written as 10^(n - 1)
     // by the lead table, with the exponent one up.
-    const auto d = static_cast<std::uint32_t>(whole + static_cast<std::uint64_t>(fraction > up_from));
-    x += static_cast<std::int64_t>(d == beyond);
+    const auto d = static_cast<std::uint32_t>(u.hi >> 43);
+    const std::int64_t x = s.x0 + above + (d == beyond ? 1 : 0);
 
     // Blanks, then a '-' that the first digit overwrites when the value is
     // positive; the digits with the point after the first, and the exponent,

@@ -108,14 +108,73 @@ class checker {
   int normal_ = 0;
 };
 
-// The powers of ten that tell a value's decimal exponent: each the double
-// nearest to it, as the standard library reads "1e<k>".
-TEST(QuickExpText, DecadesAreCorrectlyRounded) {
-  for (int k = platform::decade_min; k <= platform::decade_max; ++k) {
-    const std::string text = "1e" + std::to_string(k);
-    double want = 0;
-    std::from_chars(text.data(), text.data() + text.size(), want);
-    EXPECT_EQ(platform::decades.at[k - platform::decade_min], std::bit_cast<uint64_t>(want) << 1) << text;
+// A non-negative integer in 32-bit words, least significant first: just
+// what checking the binade scales needs.
+struct binary_big {
+  std::vector<uint32_t> w;
+  explicit binary_big(uint64_t hi, uint64_t lo = 0) {
+    w = {static_cast<uint32_t>(lo), static_cast<uint32_t>(lo >> 32), static_cast<uint32_t>(hi),
+         static_cast<uint32_t>(hi >> 32)};
+  }
+  binary_big& times(uint32_t k) {
+    uint64_t carry = 0;
+    for (uint32_t& x : w) {
+      carry += uint64_t{x} * k;
+      x = static_cast<uint32_t>(carry);
+      carry >>= 32;
+    }
+    if (carry != 0) w.push_back(static_cast<uint32_t>(carry));
+    return *this;
+  }
+  binary_big& times_ten_to(int k) {
+    for (; k >= 9; k -= 9) times(1000000000u);
+    for (; k > 0; --k) times(10);
+    return *this;
+  }
+  binary_big& times_two_to(int k) {
+    for (; k >= 31; k -= 31) times(uint32_t{1} << 31);
+    return times(uint32_t{1} << k);
+  }
+  friend bool operator<(const binary_big& a, const binary_big& b) {
+    std::size_t n = std::max(a.w.size(), b.w.size());
+    for (std::size_t i = n; i-- > 0;) {
+      const uint32_t x = i < a.w.size() ? a.w[i] : 0, y = i < b.w.size() ? b.w[i] : 0;
+      if (x != y) return x < y;
+    }
+    return false;
+  }
+};
+
+// Per binade of the doubles: the decimal exponent of its lowest value, the
+// smallest double at or above the next power of ten (the exact expansions
+// of it and of the double below it), and each scale the whole part of
+// 10^q 2^(b + 108): G <= 10^q 2^(b + 108) < G + 1, in integers.
+TEST(QuickExpText, BinadeScales) {
+  for (int biased = 1; biased <= 2046; ++biased) {
+    const platform::binade_scale& s = platform::binade_scales.at[biased];
+    const int b = biased - 1023;
+    std::string digits;
+    int x = 0;
+    ref::exact_digits(static_cast<uint64_t>(biased) << 52, digits, x);
+    EXPECT_EQ(s.x0, x) << "binade " << b;
+    const uint64_t decade = s.decade >> 1;
+    ref::exact_digits(decade, digits, x);
+    EXPECT_EQ(x, s.x0 + 1) << "binade " << b;
+    ref::exact_digits(decade - 1, digits, x);
+    EXPECT_EQ(x, s.x0) << "binade " << b;
+    for (int j = 0; j < 3; ++j) {
+      const int q = 5 - s.x0 - j, t = b + 108;
+      const auto scaled = [&](uint64_t plus) {
+        const uint64_t lo = s.scale[j].lo + plus;
+        binary_big g(s.scale[j].hi + (lo < plus ? 1 : 0), lo);
+        return g.times_ten_to(std::max(-q, 0)).times_two_to(std::max(-t, 0));
+      };
+      binary_big exact(0, 1);
+      exact.times_ten_to(std::max(q, 0)).times_two_to(std::max(t, 0));
+      EXPECT_FALSE(exact < scaled(0)) << "binade " << b << ", q " << q;
+      EXPECT_TRUE(exact < scaled(1)) << "binade " << b << ", q " << q;
+      EXPECT_GE(s.scale[j].hi, uint64_t{1} << 53) << "binade " << b << ", q " << q;
+    }
   }
 }
 
