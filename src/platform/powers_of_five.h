@@ -26,17 +26,16 @@ extern const power_of_five_table powers_of_five;
 // (b = biased - 1023, values in [2^b, 2^(b + 1))): x0 = floor(b log10 2),
 // the decimal exponent of 2^b; the bits, shifted left by one, of the
 // smallest double at or above 10^(x0 + 1), so that a value's bits without
-// their sign, compared with them, tell whether its decimal exponent is x0 or
-// x0 + 1; and for q = 5 - x0, 4 - x0 and 3 - x0 the scale 10^q 2^(b + 108),
-// truncated to an integer (below 2^128 and at least 2^120 wherever a value
-// of the binade is scaled to 5 or 6 integer digits with it).
+// their sign, compared with them, tell whether its decimal exponent x is x0
+// or x0 + 1; and the scales 10^q 2^(b + 1 + k) truncated to integers, which
+// take a value's 64-bit significand (2^63 <= wn < 2^64) to a 10^q with k
+// bits of fraction in the upper word of their product: for 6 kept digits
+// (k = 56) q = 1 - x, for 5 (k = 59) q = -x, each for x = x0 and x0 + 1.
+// Every scale a value of the binade takes lies in [2^59, 2^64).
 struct binade_scale {
   std::uint64_t decade;
-  std::int32_t x0;
-  struct {
-    std::uint64_t hi;
-    std::uint64_t lo;
-  } scale[3];
+  std::int64_t x0;
+  std::uint64_t scale[4];  // 6 digits below and at or above 10^(x0 + 1), then 5 digits
 };
 struct binade_scale_table {
   binade_scale at[2047];  // entries 1..2046; 0 and 2047 unused

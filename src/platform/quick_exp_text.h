@@ -1,7 +1,7 @@
 // The exponent form "%W.Pe" of a normal double for the small precisions the
 // files use, inline for the line writers: the kept digits come straight from
-// one product with a 128-bit scale, without the 17 leading digits in
-// between.
+// one 64-bit product of the significand with a scale of the binary exponent,
+// without the 17 leading digits in between.
 //
 // The 17-digit reduction and the conversion's own half up make one rule: with
 // T the exact value scaled to n = P + 1 integer digits and F its fraction,
@@ -10,9 +10,15 @@
 // kept digits are the whole part of T + 1/2 + h: one addition. (F is never
 // exactly 1/2 - h: the value would have 18 significant digits ending in 95,
 // with a single factor 5, and no double has: its odd part would exceed 2^53.)
-// The sum is known to within 2^-106; one whose fraction lies that close to
-// a whole number, a zero, a subnormal, an infinity and a NaN are left to the
-// exact path: the function then returns nullptr and writes nothing.
+//
+// The product gives V = (T + 1/2 + h) / 10^4 with a fixed binary point: its
+// whole part is the digits above the last four, and two multiplications of
+// its fraction by 100 give the two pairs below, and last the fraction of
+// T + 1/2 + h, known to within 2^-42. Where that lies so close to a whole
+// number, the same steps are taken with a 128-bit scale (known to within
+// 2^-106, out of line), and what even that cannot tell, a zero, a subnormal,
+// an infinity and a NaN are left to the exact path: the function then
+// returns nullptr and writes nothing.
 #pragma once
 
 #include <bit>
@@ -80,43 +86,105 @@ constexpr lead_table make_leads(int digits) {
 inline constexpr lead_table leads_of_one = make_leads(1);
 inline constexpr lead_table leads_of_two = make_leads(2);
 
-// ceil((1/2 + h) 2^107), h = 1 / (2 10^(17 - n)): 2^106 + ceil(2^106 /
-// 10^(17 - n)), by long division.
-constexpr u128 rounding_addend(int n) {
-  const std::uint64_t divisor = power_of_ten(17 - n);
-  u128 q{0, 0};
+// floor(a 2^s / divisor) and whether it leaves a rest, for a < 2^64, s <=
+// 64 and divisor < 2^63, by long division.
+struct quotient {
+  u128 q;
+  bool rest;
+};
+constexpr quotient divide_shifted(std::uint64_t a, int s, std::uint64_t divisor) {
+  quotient r{{0, 0}, false};
   std::uint64_t rest = 0;
   for (int i = 127; i >= 0; --i) {
-    rest = (rest << 1) | (i == 106 ? 1 : 0);
+    const int from = i - s;  // the bit of a at position i of a 2^s
+    rest = (rest << 1) | (from >= 0 && from < 64 ? (a >> from) & 1 : 0);
     const std::uint64_t bit = rest >= divisor ? 1 : 0;
     rest -= bit * divisor;
     if (i >= 64) {
-      q.hi |= bit << (i - 64);
+      r.q.hi |= bit << (i - 64);
     } else {
-      q.lo |= bit << i;
+      r.q.lo |= bit << i;
     }
   }
-  if (rest != 0 && ++q.lo == 0) ++q.hi;
+  r.rest = rest != 0;
+  return r;
+}
+
+// (1/2 + h) / 10^4 in units of 2^-64, rounded up: 2^63 (10^(17 - n) + 1) /
+// 10^(21 - n).
+constexpr std::uint64_t rounding_addend_64(int n) {
+  const quotient r = divide_shifted(power_of_ten(17 - n) + 1, 63, power_of_ten(21 - n));
+  return r.q.lo + (r.rest ? 1 : 0);
+}
+
+// (1/2 + h) in units of 2^-107, rounded up: 2^106 + 2^106 / 10^(17 - n).
+constexpr u128 rounding_addend_128(int n) {
+  const quotient r = divide_shifted(std::uint64_t{1} << 42, 64, power_of_ten(17 - n));
+  u128 q = r.q;
+  if (r.rest && ++q.lo == 0) ++q.hi;
   q.hi += std::uint64_t{1} << 42;
   return q;
 }
 
-// (hi 2^64 + lo) + (a.hi 2^64 + a.lo) + c, modulo 2^128.
-inline u128 add_words(std::uint64_t hi, std::uint64_t lo, u128 a, std::uint64_t c) {
+// a b = (hi 2^(64 - s) + lo) 2^s for 0 <= s < 64: the product's bits above
+// 2^(64 + s) in hi, the 64 below them returned.
+inline std::uint64_t split_product(std::uint64_t a, std::uint64_t b, int s, std::uint64_t& hi) {
 #if defined(__SIZEOF_INT128__)
   __extension__ typedef unsigned __int128 wide;
-  const wide sum = ((static_cast<wide>(hi) << 64) | lo) + ((static_cast<wide>(a.hi) << 64) | a.lo) + c;
-  return {static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum)};
+  const wide p = static_cast<wide>(a) * b;
+  hi = static_cast<std::uint64_t>(p >> 64) >> s;
+  return static_cast<std::uint64_t>(p >> s);
 #else
-  std::uint64_t low = lo + c;
-  hi += low < c ? 1 : 0;
-  low += a.lo;
-  hi += a.hi + (low < a.lo ? 1 : 0);
-  return {hi, low};
+  const u128 p = wide_product(a, b);
+  hi = p.hi >> s;
+  return s == 0 ? p.lo : (p.hi << (64 - s)) | (p.lo >> s);
 #endif
 }
 
+// The kept digits as text, the point after the first, in the low n + 1
+// bytes: from their lead (the digits above the last four, 10^(n - 4) for a
+// carry into a new leading digit) and the two pairs below it.
+template <int Precision>
+inline std::uint64_t digit_text(std::uint64_t lead, std::uint64_t upper_pair, std::uint64_t lower_pair) {
+  constexpr int lead_length = Precision == 4 ? 2 : 3;
+  const std::uint64_t pairs = digit_pairs.at[upper_pair] | (std::uint64_t{digit_pairs.at[lower_pair]} << 16);
+  return (Precision == 4 ? leads_of_one : leads_of_two).at[lead] | (pairs << (8 * lead_length));
+}
+
+// The field: blanks to the width (a width above 40 is taken as 40), the
+// sign, the kept digits' text and the exponent text of x, each in one
+// store where the width allows (the bytes past the text are scratch, up to
+// 48 bytes from out). Returns its end.
+template <int Precision>
+inline char* put_field(char* out, int width, std::int64_t negative, std::uint64_t text, std::int64_t x) {
+  constexpr int n = Precision + 1;
+  constexpr int length = 1 + 1 + Precision + 5;
+  if (width > 40) width = 40;
+  char* at;
+  if (width > length) {
+    // Right-aligned: the digits start at the same place with or without a
+    // sign, which takes the blank before them.
+    std::memset(out, ' ', 16);
+    if (width - length > 16) std::memset(out + 16, ' ', static_cast<std::size_t>(width - length - 16));
+    at = out + (width - length);
+  } else {
+    at = out + negative;
+  }
+  // A '-' before the digits, or on the first digit, which overwrites it.
+  at[-negative] = '-';
+  std::memcpy(at, &text, 8);
+  at += n + 1;
+  std::memcpy(at, &exponent_texts.at[x + exponent_limit], 8);
+  return at + 5;
+}
+
 }  // namespace quick_exp
+
+// The quick path's own steps with a 128-bit scale, for the values whose
+// rounding its 64-bit scale leaves in doubt: the same text, or nullptr,
+// nothing written, for what only the exact path can tell. Out of line, as
+// few values come here.
+char* put_exp_wide(char* out, double v, int width, int precision);
 
 // "%W.Pe" of v at out for Precision 4 or 5 (a width above 40 is taken as
 // 40), or nullptr, nothing written, for what the exact path takes. Writes up
@@ -131,61 +199,38 @@ inline char* put_exp_quick(char* out, double v, int width) {
     return nullptr;
   } else {
     constexpr int n = Precision + 1;
-    constexpr std::uint64_t beyond = power_of_ten(n);
-    constexpr u128 up = rounding_addend(n);
+    // V = (T + 1/2 + h) / 10^4 has k bits of fraction in the upper word of
+    // the product: V is below 10^(n - 4) + 1 and a scale below 2^64.
+    constexpr int k = n == 6 ? 56 : 59;
+    constexpr std::uint64_t up = rounding_addend_64(n);
+    // How far below and above the true fraction of T + 1/2 + h the computed
+    // one may lie, in units of 2^-64: 10^4 2^-k from the scale's truncated
+    // tail, and 10^4 2^-64 from the fraction's and the addend's last bits.
+    constexpr std::uint64_t doubt_below = std::uint64_t{1} << 22;
+    constexpr std::uint64_t doubt_above = std::uint64_t{1} << 14;
+    static_assert((power_of_ten(4) << (64 - k)) + power_of_ten(4) <= doubt_below && power_of_ten(4) <= doubt_above);
 
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     const std::uint64_t biased = (bits >> 52) & 0x7FF;
     if (biased - 1 >= 0x7FEu) return nullptr;
-    const int negative = static_cast<int>(bits >> 63);
-    // a = |v| = wn 2^(b - 63), wn in [2^63, 2^64), and its decimal exponent
-    // x is x0 or x0 + 1 of its binade. T = a 10^q, q = n - 1 - x, in
-    // [10^(n - 1), 10^n), and with G the binade's scale for that q, T 2^107
-    // = wn G' 2^-64 for the untruncated G' in [G, G + 1).
+    const auto negative = static_cast<std::int64_t>(bits >> 63);
+    // |v| = wn 2^(b - 63), wn in [2^63, 2^64), and its decimal exponent x is
+    // x0 or x0 + 1 of its binade; T = |v| 10^(n - 1 - x) in [10^(n - 1),
+    // 10^n).
     const binade_scale& s = binade_scales.at[biased];
-    const int above = (bits << 1) >= s.decade ? 1 : 0;
-    const auto& g = s.scale[6 - n + above];
+    const std::int64_t above = (bits << 1) >= s.decade ? 1 : 0;
     const std::uint64_t wn = (bits << 11) | (std::uint64_t{1} << 63);
-    const u128 upper = wide_product(wn, g.hi);
-    const u128 lower = wide_product(wn, g.lo);
-    // U = (T + 1/2 + h) 2^107 from the product's upper 128 bits and the
-    // addend: within 2 units below and 1 above the true one, so a fraction
-    // of U (its low 107 bits) whose leading 64 bits are neither all zeros
-    // nor all ones has the true one's whole part. That is the rounded d.
-    const u128 u = add_words(upper.hi, upper.lo, up, lower.hi);
-    const std::uint64_t fraction = (u.hi << 21) | (u.lo >> 43);
-    if (fraction + 1 <= 1) return nullptr;
-    // A carry into a new leading digit (d = 10^n) is written as 10^(n - 1)
-    // by the lead table, with the exponent one up.
-    const auto d = static_cast<std::uint32_t>(u.hi >> 43);
-    const std::int64_t x = s.x0 + above + (d == beyond ? 1 : 0);
-
-    // Blanks, then a '-' that the first digit overwrites when the value is
-    // positive; the digits with the point after the first, and the exponent,
-    // each in one store (the bytes past the text are scratch).
-    constexpr int length = 1 + 1 + Precision + 5;
-    if (width > 40) width = 40;
-    int blanks = width - length - negative;
-    if (blanks < 0) blanks = 0;
-    std::memset(out, ' ', 16);
-    if (blanks > 16) std::memset(out + 16, ' ', static_cast<std::size_t>(blanks - 16));
-    char* at = out + blanks;
-    *at = '-';
-    at += negative;
-    // The digits: the lead with the point, then two pairs (quotients by
-    // multiplications exact for d <= 10^6 and low < 10^4).
-    const std::uint32_t lead = static_cast<std::uint32_t>((std::uint64_t{d} * 3518437209u) >> 45);  // d / 10^4
-    const std::uint32_t low = d - lead * 10000;
-    const std::uint32_t hundreds = (low * 5243) >> 19;  // low / 100
-    const std::uint64_t pairs =
-        digit_pairs.at[hundreds] | (std::uint64_t{digit_pairs.at[low - hundreds * 100]} << 16);
-    constexpr int lead_length = Precision == 4 ? 2 : 3;
-    const std::uint64_t text =
-        (Precision == 4 ? leads_of_one : leads_of_two).at[lead] | (pairs << (8 * lead_length));
-    std::memcpy(at, &text, 8);
-    at += n + 1;
-    std::memcpy(at, &exponent_texts.at[x + exponent_limit], 8);
-    return at + 5;
+    std::uint64_t lead;
+    std::uint64_t fraction = split_product(wn, s.scale[(n == 6 ? 0 : 2) + above], k, lead);
+    fraction += up;
+    lead += fraction < up ? 1 : 0;
+    std::uint64_t upper_pair, lower_pair;
+    const std::uint64_t rest = split_product(split_product(fraction, 100, 0, upper_pair), 100, 0, lower_pair);
+    if (rest + doubt_below < doubt_below + doubt_above) return put_exp_wide(out, v, width, Precision);
+    // A carry into a new leading digit (lead 10^(n - 4)) is written as
+    // 10^(n - 1) by the lead table, with the exponent one up.
+    const std::int64_t x = s.x0 + above + (lead >= power_of_ten(n - 4) ? 1 : 0);
+    return put_field<Precision>(out, width, negative, digit_text<Precision>(lead, upper_pair, lower_pair), x);
   }
 }
 

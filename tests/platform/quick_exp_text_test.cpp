@@ -66,6 +66,7 @@ class checker {
   }
   int decided() const { return decided_; }
   int left() const { return left_; }
+  int wide_left() const { return wide_left_; }
   int normal() const { return normal_; }
 
  private:
@@ -88,6 +89,17 @@ class checker {
       const std::string got(buf.data(), end);
       if (got != want) fail(v, precision, width, got, want);
     }
+    // The 128-bit steps that take the values the quick path is in doubt
+    // about, on their own: the same text where they decide.
+    std::vector<char> wide(platform::number_text_max, '\x7F');
+    end = platform::put_exp_wide(wide.data(), v, width, precision);
+    if (end == nullptr) {
+      ++wide_left_;
+      if (std::count(wide.begin(), wide.end(), '\x7F') != static_cast<std::ptrdiff_t>(wide.size()))
+        fail(v, precision, width, "wide: written although left", want);
+    } else if (const std::string got(wide.data(), end); got != want) {
+      fail(v, precision, width, "wide: " + got, want);
+    }
     std::vector<char> exact(platform::number_text_max);
     const std::string got(exact.data(), platform::put_exp(exact.data(), v, width, precision));
     if (got != want) fail(v, precision, width, "put_exp: " + got, want);
@@ -105,6 +117,7 @@ class checker {
   int checked_ = 0;
   int decided_ = 0;
   int left_ = 0;
+  int wide_left_ = 0;
   int normal_ = 0;
 };
 
@@ -147,8 +160,9 @@ struct binary_big {
 
 // Per binade of the doubles: the decimal exponent of its lowest value, the
 // smallest double at or above the next power of ten (the exact expansions
-// of it and of the double below it), and each scale the whole part of
-// 10^q 2^(b + 108): G <= 10^q 2^(b + 108) < G + 1, in integers.
+// of it and of the double below it), and each scale that a value of the
+// binade takes the whole part of 10^q 2^(b + 1 + k): G <= 10^q 2^(b + 1 +
+// k) < G + 1, in integers.
 TEST(QuickExpText, BinadeScales) {
   for (int biased = 1; biased <= 2046; ++biased) {
     const platform::binade_scale& s = platform::binade_scales.at[biased];
@@ -162,18 +176,20 @@ TEST(QuickExpText, BinadeScales) {
     EXPECT_EQ(x, s.x0 + 1) << "binade " << b;
     ref::exact_digits(decade - 1, digits, x);
     EXPECT_EQ(x, s.x0) << "binade " << b;
-    for (int j = 0; j < 3; ++j) {
-      const int q = 5 - s.x0 - j, t = b + 108;
+    const bool decade_inside = static_cast<int>(decade >> 52) == biased;
+    for (int j = 0; j < 4; ++j) {
+      if (j % 2 == 1 && !decade_inside) continue;
+      const int k = j < 2 ? 56 : 59;
+      const int q = (j < 2 ? 1 : 0) - s.x0 - j % 2, t = b + 1 + k;
       const auto scaled = [&](uint64_t plus) {
-        const uint64_t lo = s.scale[j].lo + plus;
-        binary_big g(s.scale[j].hi + (lo < plus ? 1 : 0), lo);
+        binary_big g(s.scale[j] + plus < plus ? 1 : 0, s.scale[j] + plus);
         return g.times_ten_to(std::max(-q, 0)).times_two_to(std::max(-t, 0));
       };
       binary_big exact(0, 1);
       exact.times_ten_to(std::max(q, 0)).times_two_to(std::max(t, 0));
-      EXPECT_FALSE(exact < scaled(0)) << "binade " << b << ", q " << q;
-      EXPECT_TRUE(exact < scaled(1)) << "binade " << b << ", q " << q;
-      EXPECT_GE(s.scale[j].hi, uint64_t{1} << 53) << "binade " << b << ", q " << q;
+      EXPECT_FALSE(exact < scaled(0)) << "binade " << b << ", scale " << j;
+      EXPECT_TRUE(exact < scaled(1)) << "binade " << b << ", scale " << j;
+      EXPECT_GE(s.scale[j], uint64_t{1} << 59) << "binade " << b << ", scale " << j;
     }
   }
 }
@@ -315,45 +331,49 @@ std::optional<u128> first_from(u128 a, u128 m, u128 l, u128 r, u128 from) {
 
 // Doubles whose scaled fraction F lies within 2^-46 of 1/2 - h, the point
 // where the 17-digit reduction starts to lift the last kept digit (the
-// doubles nearest to a decimal there lie some 2^-36 away from it). With a =
+// doubles nearest to a decimal there lie some 2^-36 away from it), and
+// within 2^-41, across the edge of what the quick path's 64-bit scale
+// leaves to its 128-bit one. With a =
 // m 2^-(j + q) and q >= 0, T = m 5^q / 2^j, so F is (m 5^q mod 2^j) / 2^j:
 // the m wanted are those with m 5^q mod 2^j in a short interval, found by
 // the search above, with T's whole part of n digits.
 TEST(QuickExpText, FractionsNextToTheThreshold) {
   checker c;
   int sides[2][2] = {{0, 0}, {0, 0}};  // [precision 4 or 5][below, at or above]
-  for (int precision : {4, 5}) {
-    const int n = precision + 1;
-    u128 d = 2;  // 1 / h = 2 10^(17 - n)
-    for (int i = 0; i < 17 - n; ++i) d *= 10;
-    for (int q = 0; q <= 15; ++q) {
-      u128 p5 = 1;
-      for (int i = 0; i < q; ++i) p5 *= 5;
-      for (int j = 50; j <= 63; ++j) {
-        const u128 m = u128{1} << j;
-        u128 smallest = 1;
-        for (int i = 0; i < n - 1; ++i) smallest *= 10;
-        // m' in [2^52, 2^53) with T in [10^(n - 1), 10^n)
-        u128 from = (smallest * m + p5 - 1) / p5;
-        u128 to = (smallest * 10 * m + p5 - 1) / p5;  // past the last
-        if (from < (u128{1} << 52)) from = u128{1} << 52;
-        if (to > (u128{1} << 53)) to = u128{1} << 53;
-        if (from >= to) continue;
-        // (1/2 - h) 2^j, rounded down, and 2^(j - 46) either side.
-        const u128 threshold = (m >> 1) - (m + d - 1) / d;
-        const u128 w = u128{1} << (j - 46);
-        for (int found = 0; found < 20; ++found) {
-          const std::optional<u128> x = first_from(p5, m, threshold - w, threshold + w, from);
-          if (!x || *x >= to) break;
-          const u128 r = p5 % m * (*x % m) % m;
-          ASSERT_LE(threshold - w, r);
-          ASSERT_LE(r, threshold + w);
-          // F >= 1/2 - h  <=>  r d >= 2^(j - 1) d - 2^j
-          ++sides[precision - 4][r * d + m >= (m >> 1) * d ? 1 : 0];
-          const double v = std::ldexp(static_cast<double>(static_cast<uint64_t>(*x)), -(j + q));
-          c.check(v);
-          c.check(-v);
-          from = *x + 1;
+  for (int window : {46, 41}) {
+    for (int precision : {4, 5}) {
+      const int n = precision + 1;
+      u128 d = 2;  // 1 / h = 2 10^(17 - n)
+      for (int i = 0; i < 17 - n; ++i) d *= 10;
+      for (int q = 0; q <= 15; ++q) {
+        u128 p5 = 1;
+        for (int i = 0; i < q; ++i) p5 *= 5;
+        for (int j = 50; j <= 63; ++j) {
+          const u128 m = u128{1} << j;
+          u128 smallest = 1;
+          for (int i = 0; i < n - 1; ++i) smallest *= 10;
+          // m' in [2^52, 2^53) with T in [10^(n - 1), 10^n)
+          u128 from = (smallest * m + p5 - 1) / p5;
+          u128 to = (smallest * 10 * m + p5 - 1) / p5;  // past the last
+          if (from < (u128{1} << 52)) from = u128{1} << 52;
+          if (to > (u128{1} << 53)) to = u128{1} << 53;
+          if (from >= to) continue;
+          // (1/2 - h) 2^j, rounded down, and 2^(j - window) either side.
+          const u128 threshold = (m >> 1) - (m + d - 1) / d;
+          const u128 w = u128{1} << (j - window);
+          for (int found = 0; found < 20; ++found) {
+            const std::optional<u128> x = first_from(p5, m, threshold - w, threshold + w, from);
+            if (!x || *x >= to) break;
+            const u128 r = p5 % m * (*x % m) % m;
+            ASSERT_LE(threshold - w, r);
+            ASSERT_LE(r, threshold + w);
+            // F >= 1/2 - h  <=>  r d >= 2^(j - 1) d - 2^j
+            ++sides[precision - 4][r * d + m >= (m >> 1) * d ? 1 : 0];
+            const double v = std::ldexp(static_cast<double>(static_cast<uint64_t>(*x)), -(j + q));
+            c.check(v);
+            c.check(-v);
+            from = *x + 1;
+          }
         }
       }
     }
@@ -363,6 +383,7 @@ TEST(QuickExpText, FractionsNextToTheThreshold) {
     EXPECT_GT(side[1], 100);
   }
   EXPECT_GE(c.decided(), c.normal() - c.normal() / 100);
+  EXPECT_LE(c.wide_left(), c.normal() / 100);
 }
 #endif
 
