@@ -99,14 +99,14 @@ constexpr binade_scale_table make_binade_scales(const power_of_five_table& p) {
     const int b = biased - 1023;
     binade_scale& s = t.at[biased];
     s.x0 = (b * 78913) >> 18;  // 78913 / 2^18 is log10 2 to within 2^-22
-    s.decade = decade_at_or_above(p, s.x0 + 1);
+    s.decade = decade_at_or_above(p, static_cast<int>(s.x0) + 1);
     for (int j = 0; j < 4; ++j) {
       // 10^q 2^(b + 1 + k) = (hi 2^64 + lo + f) 2^(e2 + q + b + 1 + k), f <
       // 1: its whole part is hi >> (r - 64), r = -(e2 + q + b + 1 + k), r >=
       // 64 by the bounds of the scale (a scale that no value takes, for x0 +
       // 1 where 10^(x0 + 1) lies past the binade, is clamped to a word).
-      const int k = j < 2 ? 56 : 59;
-      const int q = (j < 2 ? 1 : 0) - s.x0 - j % 2;
+      const int k = j < 2 ? 53 : 56;
+      const int q = (j < 2 ? 2 : 1) - static_cast<int>(s.x0) - j % 2;
       const power_of_five& f = p.at[q - power_of_five_min];
       const int r = -(f.e2 + q + b + 1 + k);
       s.scale[j] = r < 64 ? ~std::uint64_t{0} : r < 128 ? f.hi >> (r - 64) : 0;

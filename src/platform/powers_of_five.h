@@ -30,7 +30,7 @@ extern const power_of_five_table powers_of_five;
 // or x0 + 1; and the scales 10^q 2^(b + 1 + k) truncated to integers, which
 // take a value's 64-bit significand (2^63 <= wn < 2^64) to a 10^q with k
 // bits of fraction in the upper word of their product: for 6 kept digits
-// (k = 56) q = 1 - x, for 5 (k = 59) q = -x, each for x = x0 and x0 + 1.
+// (k = 53) q = 2 - x, for 5 (k = 56) q = 1 - x, each for x = x0 and x0 + 1.
 // Every scale a value of the binade takes lies in [2^59, 2^64).
 struct binade_scale {
   std::uint64_t decade;

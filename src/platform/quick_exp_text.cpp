@@ -45,11 +45,9 @@ char* put_exp_wide(char* out, double v, int width) {
   if (fraction + 1 <= 1) return nullptr;
   const auto d = static_cast<std::uint32_t>(u.hi >> 43);
   x += d == power_of_ten(n) ? 1 : 0;
-  const std::uint32_t lead = d / 10000;
-  const std::uint32_t low = d - lead * 10000;
-  const std::uint32_t hundreds = low / 100;
+  const std::uint32_t lead = d / 1000;
   return put_field<Precision>(out, width, static_cast<std::int64_t>(bits >> 63),
-                              digit_text<Precision>(lead, hundreds, low - hundreds * 100), x);
+                              digit_text<Precision>(lead, d - lead * 1000), x);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 // exactly 1/2 - h: the value would have 18 significant digits ending in 95,
 // with a single factor 5, and no double has: its odd part would exceed 2^53.)
 //
-// The product gives V = (T + 1/2 + h) / 10^4 with a fixed binary point: its
-// whole part is the digits above the last four, and two multiplications of
-// its fraction by 100 give the two pairs below, and last the fraction of
-// T + 1/2 + h, known to within 2^-42. Where that lies so close to a whole
+// The product gives V = (T + 1/2 + h) / 10^3 with a fixed binary point: its
+// whole part is the digits above the last three, and one multiplication of
+// its fraction by 1000 gives the three below and the fraction of T + 1/2 +
+// h, known to within 2^-42. Where that lies so close to a whole
 // number, the same steps are taken with a 128-bit scale (known to within
 // 2^-106, out of line), and what even that cannot tell, a zero, a subnormal,
 // an infinity and a NaN are left to the exact path: the function then
@@ -57,34 +57,40 @@ constexpr exponent_text_table make_exponent_texts() {
 }
 inline constexpr exponent_text_table exponent_texts = make_exponent_texts();
 
-// "00" .. "99", the first digit in the low byte.
-struct digit_pair_table {
-  std::uint16_t at[100];
+// "000" .. "999", the first digit in the low byte.
+struct digit_triple_table {
+  std::uint32_t at[1000];
 };
-constexpr digit_pair_table make_digit_pairs() {
-  digit_pair_table t{};
-  for (unsigned i = 0; i < 100; ++i) t.at[i] = static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
+constexpr digit_triple_table make_digit_triples() {
+  digit_triple_table t{};
+  for (std::uint32_t i = 0; i < 1000; ++i) t.at[i] = ('0' + i / 100) | (('0' + i / 10 % 10) << 8) | (('0' + i % 10) << 16);
   return t;
 }
-inline constexpr digit_pair_table digit_pairs = make_digit_pairs();
+inline constexpr digit_triple_table digit_triples = make_digit_triples();
 
-// The kept digits' lead, those above the last four, with the point after
-// its first digit: "1." .. "9." for five digits, "1.0" .. "9.9" for six.
-// The entry one past the last (10 and 100) is the carry into a new leading
-// digit: "1." and "1.0", the four digits below it being 0.
+// The kept digits' lead, those above the last three, with the point after
+// its first digit: "1.0" .. "9.9" for five digits, "1.00" .. "9.99" for six.
+// The entry one past the last (100 and 1000) is the carry into a new leading
+// digit: "1.0" and "1.00", the three digits below it being 0.
+template <int Digits>
 struct lead_table {
-  std::uint32_t at[101];
+  static constexpr std::uint32_t beyond = Digits == 2 ? 100 : 1000;
+  std::uint32_t at[beyond + 1];
 };
-constexpr lead_table make_leads(int digits) {
-  lead_table t{};
-  for (std::uint32_t i = 0; i <= 100; ++i) {
-    const std::uint32_t v = digits == 1 ? (i == 10 ? 1 : i) : (i == 100 ? 10 : i);
-    t.at[i] = digits == 1 ? ('0' + v) | ('.' << 8) : ('0' + v / 10) | ('.' << 8) | (('0' + v % 10) << 16);
+template <int Digits>
+constexpr lead_table<Digits> make_leads() {
+  lead_table<Digits> t{};
+  for (std::uint32_t i = 0; i <= t.beyond; ++i) {
+    const std::uint32_t v = i == t.beyond ? t.beyond / 10 : i;
+    std::uint32_t text = ('0' + v / (t.beyond / 10)) | ('.' << 8);
+    for (std::uint32_t below = t.beyond / 100, at = 16; below > 0; below /= 10, at += 8)
+      text |= ('0' + v / below % 10) << at;
+    t.at[i] = text;
   }
   return t;
 }
-inline constexpr lead_table leads_of_one = make_leads(1);
-inline constexpr lead_table leads_of_two = make_leads(2);
+inline constexpr lead_table<2> leads_of_two = make_leads<2>();
+inline constexpr lead_table<3> leads_of_three = make_leads<3>();
 
 // floor(a 2^s / divisor) and whether it leaves a rest, for a < 2^64, s <=
 // 64 and divisor < 2^63, by long division.
@@ -110,10 +116,10 @@ constexpr quotient divide_shifted(std::uint64_t a, int s, std::uint64_t divisor)
   return r;
 }
 
-// (1/2 + h) / 10^4 in units of 2^-64, rounded up: 2^63 (10^(17 - n) + 1) /
-// 10^(21 - n).
+// (1/2 + h) / 10^3 in units of 2^-64, rounded up: 2^63 (10^(17 - n) + 1) /
+// 10^(20 - n).
 constexpr std::uint64_t rounding_addend_64(int n) {
-  const quotient r = divide_shifted(power_of_ten(17 - n) + 1, 63, power_of_ten(21 - n));
+  const quotient r = divide_shifted(power_of_ten(17 - n) + 1, 63, power_of_ten(20 - n));
   return r.q.lo + (r.rest ? 1 : 0);
 }
 
@@ -142,13 +148,13 @@ inline std::uint64_t split_product(std::uint64_t a, std::uint64_t b, int s, std:
 }
 
 // The kept digits as text, the point after the first, in the low n + 1
-// bytes: from their lead (the digits above the last four, 10^(n - 4) for a
-// carry into a new leading digit) and the two pairs below it.
+// bytes: from their lead (the digits above the last three, 10^(n - 3) for
+// a carry into a new leading digit) and the three below it.
 template <int Precision>
-inline std::uint64_t digit_text(std::uint64_t lead, std::uint64_t upper_pair, std::uint64_t lower_pair) {
-  constexpr int lead_length = Precision == 4 ? 2 : 3;
-  const std::uint64_t pairs = digit_pairs.at[upper_pair] | (std::uint64_t{digit_pairs.at[lower_pair]} << 16);
-  return (Precision == 4 ? leads_of_one : leads_of_two).at[lead] | (pairs << (8 * lead_length));
+inline std::uint64_t digit_text(std::uint64_t lead, std::uint64_t triple) {
+  constexpr int lead_length = Precision == 4 ? 3 : 4;
+  const std::uint64_t low = digit_triples.at[triple];
+  return (Precision == 4 ? leads_of_two.at[lead] : leads_of_three.at[lead]) | (low << (8 * lead_length));
 }
 
 // The field: blanks to the width (a width above 40 is taken as 40), the
@@ -199,16 +205,16 @@ inline char* put_exp_quick(char* out, double v, int width) {
     return nullptr;
   } else {
     constexpr int n = Precision + 1;
-    // V = (T + 1/2 + h) / 10^4 has k bits of fraction in the upper word of
-    // the product: V is below 10^(n - 4) + 1 and a scale below 2^64.
-    constexpr int k = n == 6 ? 56 : 59;
+    // V = (T + 1/2 + h) / 10^3 has k bits of fraction in the upper word of
+    // the product: V is below 10^(n - 3) + 1 and a scale below 2^64.
+    constexpr int k = n == 6 ? 53 : 56;
     constexpr std::uint64_t up = rounding_addend_64(n);
     // How far below and above the true fraction of T + 1/2 + h the computed
-    // one may lie, in units of 2^-64: 10^4 2^-k from the scale's truncated
-    // tail, and 10^4 2^-64 from the fraction's and the addend's last bits.
+    // one may lie, in units of 2^-64: 10^3 2^-k from the scale's truncated
+    // tail, and 10^3 2^-64 from the fraction's and the addend's last bits.
     constexpr std::uint64_t doubt_below = std::uint64_t{1} << 22;
     constexpr std::uint64_t doubt_above = std::uint64_t{1} << 14;
-    static_assert((power_of_ten(4) << (64 - k)) + power_of_ten(4) <= doubt_below && power_of_ten(4) <= doubt_above);
+    static_assert((power_of_ten(3) << (64 - k)) + power_of_ten(3) <= doubt_below && power_of_ten(3) <= doubt_above);
 
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     const std::uint64_t biased = (bits >> 52) & 0x7FF;
@@ -224,13 +230,13 @@ inline char* put_exp_quick(char* out, double v, int width) {
     std::uint64_t fraction = split_product(wn, s.scale[(n == 6 ? 0 : 2) + above], k, lead);
     fraction += up;
     lead += fraction < up ? 1 : 0;
-    std::uint64_t upper_pair, lower_pair;
-    const std::uint64_t rest = split_product(split_product(fraction, 100, 0, upper_pair), 100, 0, lower_pair);
+    std::uint64_t triple;
+    const std::uint64_t rest = split_product(fraction, 1000, 0, triple);
     if (rest + doubt_below < doubt_below + doubt_above) return put_exp_wide(out, v, width, Precision);
-    // A carry into a new leading digit (lead 10^(n - 4)) is written as
+    // A carry into a new leading digit (lead 10^(n - 3)) is written as
     // 10^(n - 1) by the lead table, with the exponent one up.
-    const std::int64_t x = s.x0 + above + (lead >= power_of_ten(n - 4) ? 1 : 0);
-    return put_field<Precision>(out, width, negative, digit_text<Precision>(lead, upper_pair, lower_pair), x);
+    const std::int64_t x = s.x0 + above + (lead >= power_of_ten(n - 3) ? 1 : 0);
+    return put_field<Precision>(out, width, negative, digit_text<Precision>(lead, triple), x);
   }
 }
 

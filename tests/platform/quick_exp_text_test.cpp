@@ -179,8 +179,8 @@ TEST(QuickExpText, BinadeScales) {
     const bool decade_inside = static_cast<int>(decade >> 52) == biased;
     for (int j = 0; j < 4; ++j) {
       if (j % 2 == 1 && !decade_inside) continue;
-      const int k = j < 2 ? 56 : 59;
-      const int q = (j < 2 ? 1 : 0) - s.x0 - j % 2, t = b + 1 + k;
+      const int k = j < 2 ? 53 : 56;
+      const int q = (j < 2 ? 2 : 1) - static_cast<int>(s.x0) - j % 2, t = b + 1 + k;
       const auto scaled = [&](uint64_t plus) {
         binary_big g(s.scale[j] + plus < plus ? 1 : 0, s.scale[j] + plus);
         return g.times_ten_to(std::max(-q, 0)).times_two_to(std::max(-t, 0));
