@@ -132,16 +132,18 @@ constexpr u128 rounding_addend_128(int n) {
   return q;
 }
 
-// a b = (hi 2^(64 - s) + lo) 2^s for 0 <= s < 64: the product's bits above
-// 2^(64 + s) in hi, the 64 below them returned.
-inline std::uint64_t split_product(std::uint64_t a, std::uint64_t b, int s, std::uint64_t& hi) {
+// a b + plus = (hi 2^(64 - s) + lo) 2^s for 0 <= s < 64 (the sum below
+// 2^128): its bits above 2^(64 + s) in hi, the 64 below them returned.
+inline std::uint64_t split_product(std::uint64_t a, std::uint64_t b, int s, u128 plus, std::uint64_t& hi) {
 #if defined(__SIZEOF_INT128__)
   __extension__ typedef unsigned __int128 wide;
-  const wide p = static_cast<wide>(a) * b;
+  const wide p = static_cast<wide>(a) * b + ((static_cast<wide>(plus.hi) << 64) | plus.lo);
   hi = static_cast<std::uint64_t>(p >> 64) >> s;
   return static_cast<std::uint64_t>(p >> s);
 #else
-  const u128 p = wide_product(a, b);
+  u128 p = wide_product(a, b);
+  p.lo += plus.lo;
+  p.hi += plus.hi + (p.lo < plus.lo ? 1 : 0);
   hi = p.hi >> s;
   return s == 0 ? p.lo : (p.hi << (64 - s)) | (p.lo >> s);
 #endif
@@ -217,25 +219,28 @@ inline char* put_exp_quick(char* out, double v, int width) {
     static_assert((power_of_ten(3) << (64 - k)) + power_of_ten(3) <= doubt_below && power_of_ten(3) <= doubt_above);
 
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    const std::uint64_t biased = (bits >> 52) & 0x7FF;
-    if (biased - 1 >= 0x7FEu) return nullptr;
+    // The bits without the sign: biased exponent 1..2046 for a normal value.
+    const std::uint64_t magnitude = bits << 1;
+    if (magnitude - (std::uint64_t{1} << 53) >= std::uint64_t{0x7FE} << 53) return nullptr;
+    const std::uint64_t biased = magnitude >> 53;
     const auto negative = static_cast<std::int64_t>(bits >> 63);
     // |v| = wn 2^(b - 63), wn in [2^63, 2^64), and its decimal exponent x is
     // x0 or x0 + 1 of its binade; T = |v| 10^(n - 1 - x) in [10^(n - 1),
     // 10^n).
     const binade_scale& s = binade_scales.at[biased];
-    const std::int64_t above = (bits << 1) >= s.decade ? 1 : 0;
+    const std::int64_t above = magnitude >= s.decade ? 1 : 0;
     const std::uint64_t wn = (bits << 11) | (std::uint64_t{1} << 63);
     std::uint64_t lead;
-    std::uint64_t fraction = split_product(wn, s.scale[(n == 6 ? 0 : 2) + above], k, lead);
-    fraction += up;
-    lead += fraction < up ? 1 : 0;
+    const std::uint64_t fraction =
+        split_product(wn, s.scale[(n == 6 ? 0 : 2) + above], k, {up >> (64 - k), up << k}, lead);
     std::uint64_t triple;
-    const std::uint64_t rest = split_product(fraction, 1000, 0, triple);
+    const std::uint64_t rest = split_product(fraction, 1000, 0, {0, 0}, triple);
     if (rest + doubt_below < doubt_below + doubt_above) return put_exp_wide(out, v, width, Precision);
-    // A carry into a new leading digit (lead 10^(n - 3)) is written as
-    // 10^(n - 1) by the lead table, with the exponent one up.
-    const std::int64_t x = s.x0 + above + (lead >= power_of_ten(n - 3) ? 1 : 0);
+    // A carry into a new leading digit (lead 10^(n - 3), the one lead that
+    // reaches 2^c with the offset) is written as 10^(n - 1) by the lead
+    // table, with the exponent one up.
+    constexpr int c = n == 6 ? 10 : 7;
+    const std::int64_t x = s.x0 + above + static_cast<std::int64_t>((lead + ((1 << c) - power_of_ten(n - 3))) >> c);
     return put_field<Precision>(out, width, negative, digit_text<Precision>(lead, triple), x);
   }
 }
