@@ -95,9 +95,8 @@ constexpr std::uint64_t decade_at_or_above(const power_of_five_table& p, int k) 
 
 constexpr binade_scale_table make_binade_scales(const power_of_five_table& p) {
   binade_scale_table t{};
-  for (int biased = 1; biased <= 2046; ++biased) {
-    const int b = biased - 1023;
-    binade_scale& s = t.at[biased];
+  for (int b = binade_b_min; b <= binade_b_max; ++b) {
+    binade_scale& s = t.at[b - binade_b_min];
     s.x0 = (b * 78913) >> 18;  // 78913 / 2^18 is log10 2 to within 2^-22
     s.decade = decade_at_or_above(p, static_cast<int>(s.x0) + 1);
     for (int j = 0; j < 4; ++j) {
@@ -119,5 +118,10 @@ constexpr binade_scale_table make_binade_scales(const power_of_five_table& p) {
 
 constinit const power_of_five_table powers_of_five = computed_powers;
 constinit const binade_scale_table binade_scales = make_binade_scales(computed_powers);
+constinit const decade_table decades = [] {
+  decade_table t{};
+  for (int k = decade_min; k <= decade_max; ++k) t.at[k - decade_min] = decade_at_or_above(computed_powers, k);
+  return t;
+}();
 
 }  // namespace platform

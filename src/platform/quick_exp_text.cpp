@@ -28,10 +28,10 @@ char* put_exp_wide(char* out, double v, int width) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
   const std::uint64_t biased = (bits >> 52) & 0x7FF;
   if (biased - 1 >= 0x7FEu) return nullptr;
-  const binade_scale& s = binade_scales.at[biased];
-  std::int64_t x = s.x0 + ((bits << 1) >= s.decade ? 1 : 0);
-  const std::uint64_t wn = (bits << 11) | (std::uint64_t{1} << 63);
   const auto b = static_cast<std::int64_t>(biased) - 1023;
+  const std::int64_t x0 = (b * 78913) >> 18;  // floor(b log10 2): 78913 / 2^18 is log10 2 to within 2^-22
+  std::int64_t x = x0 + ((bits << 1) >= decades.at[x0 + 1 - decade_min] ? 1 : 0);
+  const std::uint64_t wn = (bits << 11) | (std::uint64_t{1} << 63);
   const std::int64_t q = n - 1 - x;
   const power_of_five& f = power_of_five_at(static_cast<int>(q));
   // G is (hi 2^64 + lo) >> r; r is 0..7, as G lies in [2^120, 2^128).

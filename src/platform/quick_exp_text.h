@@ -16,9 +16,10 @@
 // its fraction by 1000 gives the three below and the fraction of T + 1/2 +
 // h, known to within 2^-42. Where that lies so close to a whole
 // number, the same steps are taken with a 128-bit scale (known to within
-// 2^-106, out of line), and what even that cannot tell, a zero, a subnormal,
-// an infinity and a NaN are left to the exact path: the function then
-// returns nullptr and writes nothing.
+// 2^-106, out of line, as for values beyond the table of scales, some
+// 10^-77 to 10^77), and what even that cannot tell, a zero, a subnormal, an
+// infinity and a NaN are left to the exact path: the function then returns
+// nullptr and writes nothing.
 #pragma once
 
 #include <bit>
@@ -188,10 +189,10 @@ inline char* put_field(char* out, int width, std::int64_t negative, std::uint64_
 
 }  // namespace quick_exp
 
-// The quick path's own steps with a 128-bit scale, for the values whose
-// rounding its 64-bit scale leaves in doubt: the same text, or nullptr,
-// nothing written, for what only the exact path can tell. Out of line, as
-// few values come here.
+// The quick path's own steps with a 128-bit scale from the powers of five,
+// for the values whose rounding its 64-bit scale leaves in doubt and those
+// beyond its table: the same text, or nullptr, nothing written, for what
+// only the exact path can tell. Out of line, as few values come here.
 char* put_exp_wide(char* out, double v, int width, int precision);
 
 // "%W.Pe" of v at out for Precision 4 or 5 (a width above 40 is taken as
@@ -219,15 +220,18 @@ inline char* put_exp_quick(char* out, double v, int width) {
     static_assert((power_of_ten(3) << (64 - k)) + power_of_ten(3) <= doubt_below && power_of_ten(3) <= doubt_above);
 
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    // The bits without the sign: biased exponent 1..2046 for a normal value.
+    // The bits without the sign, and the binary exponent b's place in the
+    // table; the values beyond it, and those that are not normal, are the
+    // 128-bit steps'.
+    constexpr std::uint64_t lowest = static_cast<std::uint64_t>(binade_b_min + 1023) << 53;
+    constexpr std::uint64_t span = static_cast<std::uint64_t>(binade_b_max - binade_b_min + 1) << 53;
     const std::uint64_t magnitude = bits << 1;
-    if (magnitude - (std::uint64_t{1} << 53) >= std::uint64_t{0x7FE} << 53) return nullptr;
-    const std::uint64_t biased = magnitude >> 53;
+    if (magnitude - lowest >= span) return put_exp_wide(out, v, width, Precision);
     const auto negative = static_cast<std::int64_t>(bits >> 63);
     // |v| = wn 2^(b - 63), wn in [2^63, 2^64), and its decimal exponent x is
     // x0 or x0 + 1 of its binade; T = |v| 10^(n - 1 - x) in [10^(n - 1),
     // 10^n).
-    const binade_scale& s = binade_scales.at[biased];
+    const binade_scale& s = binade_scales.at[(magnitude - lowest) >> 53];
     const std::int64_t above = magnitude >= s.decade ? 1 : 0;
     const std::uint64_t wn = (bits << 11) | (std::uint64_t{1} << 63);
     std::uint64_t lead;

@@ -158,25 +158,20 @@ struct binary_big {
   }
 };
 
-// Per binade of the doubles: the decimal exponent of its lowest value, the
-// smallest double at or above the next power of ten (the exact expansions
-// of it and of the double below it), and each scale that a value of the
-// binade takes the whole part of 10^q 2^(b + 1 + k): G <= 10^q 2^(b + 1 +
-// k) < G + 1, in integers.
+// Per binade of the table: the decimal exponent of its lowest value, the
+// entry of the next power of ten, and each scale that a value of the binade
+// takes the whole part of 10^q 2^(b + 1 + k): G <= 10^q 2^(b + 1 + k) < G +
+// 1, in integers.
 TEST(QuickExpText, BinadeScales) {
-  for (int biased = 1; biased <= 2046; ++biased) {
-    const platform::binade_scale& s = platform::binade_scales.at[biased];
-    const int b = biased - 1023;
+  for (int b = platform::binade_b_min; b <= platform::binade_b_max; ++b) {
+    const platform::binade_scale& s = platform::binade_scales.at[b - platform::binade_b_min];
+    const int biased = b + 1023;
     std::string digits;
     int x = 0;
     ref::exact_digits(static_cast<uint64_t>(biased) << 52, digits, x);
     EXPECT_EQ(s.x0, x) << "binade " << b;
-    const uint64_t decade = s.decade >> 1;
-    ref::exact_digits(decade, digits, x);
-    EXPECT_EQ(x, s.x0 + 1) << "binade " << b;
-    ref::exact_digits(decade - 1, digits, x);
-    EXPECT_EQ(x, s.x0) << "binade " << b;
-    const bool decade_inside = static_cast<int>(decade >> 52) == biased;
+    EXPECT_EQ(s.decade, platform::decades.at[x + 1 - platform::decade_min]) << "binade " << b;
+    const bool decade_inside = static_cast<int>(s.decade >> 53) == biased;
     for (int j = 0; j < 4; ++j) {
       if (j % 2 == 1 && !decade_inside) continue;
       const int k = j < 2 ? 53 : 56;
@@ -191,6 +186,21 @@ TEST(QuickExpText, BinadeScales) {
       EXPECT_TRUE(exact < scaled(1)) << "binade " << b << ", scale " << j;
       EXPECT_GE(s.scale[j], uint64_t{1} << 59) << "binade " << b << ", scale " << j;
     }
+  }
+}
+
+// The powers of ten that tell a value's decimal exponent: each the smallest
+// double at or above it (the exact expansions of it and of the double below
+// it).
+TEST(QuickExpText, DecadesAtOrAbove) {
+  for (int k = platform::decade_min; k <= platform::decade_max; ++k) {
+    const uint64_t decade = platform::decades.at[k - platform::decade_min] >> 1;
+    std::string digits;
+    int x = 0;
+    ref::exact_digits(decade, digits, x);
+    EXPECT_EQ(x, k);
+    ref::exact_digits(decade - 1, digits, x);
+    EXPECT_EQ(x, k - 1);
   }
 }
 
@@ -248,7 +258,9 @@ TEST(QuickExpText, NextToTheHalfOfTheLastDigit) {
     std::string m = std::to_string(1 + rng() % 9);
     for (int k = 1; k < kept; ++k) m += static_cast<char>('0' + rng() % 10);
     if (rng() % 4 == 0) m = std::string(static_cast<std::size_t>(kept), '9');
-    const std::string e = "e" + std::to_string(static_cast<int>(rng() % 601) - 300);
+    // Every other one within the quick path's table of scales.
+    const int exponents = i % 2 == 0 ? 601 : 141;
+    const std::string e = "e" + std::to_string(static_cast<int>(rng() % exponents) - exponents / 2);
     const std::string text = m.substr(0, 1) + "." + m.substr(1);
     c.check_around(parse(text + "5" + e), 2);
     const std::string nines(static_cast<std::size_t>(16 - kept), '9');
