@@ -17,7 +17,7 @@
 // h, known to within 2^-42. Where that lies so close to a whole
 // number, the same steps are taken with a 128-bit scale (known to within
 // 2^-106, out of line, as for values beyond the table of scales, some
-// 10^-77 to 10^77), and what even that cannot tell, a zero, a subnormal, an
+// 10^-38 to 10^38), and what even that cannot tell, a zero, a subnormal, an
 // infinity and a NaN are left to the exact path: the function then returns
 // nullptr and writes nothing.
 #pragma once

@@ -259,7 +259,7 @@ TEST(QuickExpText, NextToTheHalfOfTheLastDigit) {
     for (int k = 1; k < kept; ++k) m += static_cast<char>('0' + rng() % 10);
     if (rng() % 4 == 0) m = std::string(static_cast<std::size_t>(kept), '9');
     // Every other one within the quick path's table of scales.
-    const int exponents = i % 2 == 0 ? 601 : 141;
+    const int exponents = i % 2 == 0 ? 601 : 71;
     const std::string e = "e" + std::to_string(static_cast<int>(rng() % exponents) - exponents / 2);
     const std::string text = m.substr(0, 1) + "." + m.substr(1);
     c.check_around(parse(text + "5" + e), 2);
