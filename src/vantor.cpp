@@ -2,6 +2,8 @@
 // excitation's frequencies, optionally after resampling both on a uniform
 // grid, and optionally reduces the product to its simplified breakpoints.
 // The whole run is one dialogue on the console; this file is its order.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/file_identity.h"
 #include "platform/key_wait.h"
+#include "platform/large_pages.h"
 #include "platform/text_writer.h"
 #include "product/product.h"
 #include "tables/tables.h"
@@ -24,9 +27,25 @@ char product_name[name_size];  // kept so that the breakpoint file cannot replac
 std::FILE* first_file;
 std::FILE* second_file;
 platform::text_writer output_slot;
-func_table response;
-func_table excitation;
-product_table product;
+// The tables, in one block that starts on a large page. The product table
+// comes first: a run that forms no product leaves its first large page
+// untouched.
+struct alignas(platform::large_page_alignment) run_tables {
+  product_table product;
+  func_table response;
+  func_table excitation;
+};
+run_tables tables;
+func_table& response = tables.response;
+func_table& excitation = tables.excitation;
+product_table& product = tables.product;
+
+// Input files of this size together fill a good part of the tables (at the
+// 30-odd bytes of a usual line, some 30,000 points each and more), and the
+// tables then take large pages: a full-size run spends about a tenth of its
+// time on the first touch of small ones. Smaller runs keep small pages and
+// touch only what they use.
+constexpr std::uintmax_t large_input_bytes = std::uintmax_t{2} << 20;
 
 using platform::say;
 using platform::text_line;
@@ -118,6 +137,10 @@ int main() {
   if (!create_product_file(platform::read_word(output_name, name_size))) return stopped();
   std::memcpy(product_name, output_name, name_size);
 
+  if (platform::file_bytes(first_name) + platform::file_bytes(second_name) >= large_input_bytes) {
+    // Up to the tables' last byte, short of the padding that the alignment adds.
+    platform::use_large_pages(&tables, offsetof(run_tables, excitation) + sizeof(func_table));
+  }
   // The first file is read and checked before the second is read.
   if (!read_input(first_file, first_name, response) || !read_input(second_file, second_name, excitation)) {
     output_slot.close();  // nothing was written: the product file stays empty, as created

@@ -16,4 +16,10 @@ bool same_file(const char* a, const char* b) {
   return !ec && same;
 }
 
+std::uintmax_t file_bytes(const char* name) {
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(name, ec);
+  return ec ? 0 : bytes;
+}
+
 }  // namespace platform
