@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "own_file_name.h"
 #include "platform/answers.h"
 
 class answers_from_text {
  public:
-  answers_from_text(const std::string& text, const std::string& name) : path_(testing::TempDir() + name) {
+  answers_from_text(const std::string& text, const std::string& name) : path_(testing::TempDir() + own_file_name(name)) {
     if (std::FILE* w = std::fopen(path_.c_str(), "wb")) {
       EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), w), text.size());
       std::fclose(w);

@@ -1,6 +1,7 @@
 #include "text_writer.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "file_identity.h"
 
@@ -35,6 +36,12 @@ void text_writer::write_through(std::string_view text) {
     failed_ = true;
     error_ = errno != 0 ? errno : EIO;
   }
+}
+
+void text_writer::write_block() {
+  write_through(std::string_view(buf_, buffer_size));
+  used_ -= buffer_size;
+  std::memcpy(buf_, buf_ + buffer_size, used_);  // used_ < max_reserve <= buffer_size: no overlap
 }
 
 void text_writer::flush_buffer() {

@@ -11,7 +11,12 @@ namespace platform {
 
 class text_writer {
  public:
+  // The file is written in whole blocks of buffer_size bytes, which fall on
+  // block boundaries of the file, and the rest at the close: the system then
+  // takes each block into its file cache at once, not page by page. Lines
+  // run on past a block's end into room of max_reserve bytes behind it.
   static constexpr std::size_t buffer_size = 1 << 16;
+  static constexpr std::size_t max_reserve = buffer_size / 4;
 
   // Creates or empties the file (mode "w", text). False when it cannot be
   // created; error() then tells why.
@@ -19,19 +24,20 @@ class text_writer {
   bool is_open() const { return file_ != nullptr; }
 
   void write(std::string_view text) {
-    if (text.size() > buffer_size - used_) {
+    if (text.size() > max_reserve) {
       flush_buffer();
-      if (text.size() > buffer_size) {
-        write_through(text);
-        return;
-      }
+      write_through(text);
+      return;
     }
-    for (char c : text) buf_[used_++] = c;
+    char* at = reserve(text.size());
+    for (char c : text) *at++ = c;
+    commit(text.size());
   }
-  // Room for `n` more bytes, to format into directly; then commit(n_used).
-  char* reserve(std::size_t n) {
-    if (n > buffer_size - used_) flush_buffer();
-    return buf_ + used_;
+  // Room for n more bytes, n at most max_reserve, to format into directly;
+  // then commit(n_used).
+  char* reserve(std::size_t) {
+    if (used_ >= buffer_size) write_block();
+    return buf_ + used_;  // used_ < buffer_size: max_reserve bytes or more are free
   }
   void commit(std::size_t n) { used_ += n; }
 
@@ -43,13 +49,14 @@ class text_writer {
 
  private:
   void flush_buffer();
+  void write_block();  // the first buffer_size bytes, the rest moved to the front
   void write_through(std::string_view text);
 
   std::FILE* file_ = nullptr;
   std::size_t used_ = 0;
   int error_ = 0;
   bool failed_ = false;
-  char buf_[buffer_size];
+  char buf_[buffer_size + max_reserve];
 };
 
 }  // namespace platform

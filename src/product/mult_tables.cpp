@@ -25,7 +25,7 @@ char* put_line(char* at, double fe, double p) {
 // taken in the file's buffer at a time, for many lines: a line then only
 // checks that it still fits.
 constexpr std::size_t line_room = 2 * platform::number_text_max;
-constexpr std::size_t room_at_a_time = platform::text_writer::buffer_size / 4;
+constexpr std::size_t room_at_a_time = platform::text_writer::max_reserve;
 static_assert(room_at_a_time >= line_room);
 
 }  // namespace

@@ -18,6 +18,7 @@ constexpr std::string_view amplitude_error = "\n Amplitude error. \n";
 
 // Two numbers and five separators; room for markers and any exponent.
 constexpr std::size_t line_room = 2 * platform::number_text_max + 8;
+static_assert(line_room <= platform::text_writer::max_reserve);
 
 // One " %8.4e  %8.4e \n" line, formatted straight into the file's buffer,
 // then the same bytes to the console.

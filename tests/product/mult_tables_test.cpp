@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/e2e_runner.h"
+#include "own_file_name.h"
 #include "platform/text_writer.h"
 #include "product/product.h"
 
@@ -34,7 +35,8 @@ std::string multiply(const std::vector<point>& resp, const std::vector<point>& e
   fill(excitation, exc);
   product = product_table{};
   static platform::text_writer out;
-  const char* path = "mult_tables_test.out";
+  const std::string name = own_file_name("mult_tables_test.out");
+  const char* path = name.c_str();
   EXPECT_TRUE(out.open(path));
   mult_tables(response, excitation, out, product);
   EXPECT_TRUE(out.close());

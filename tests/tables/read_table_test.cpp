@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "own_file_name.h"
 #include "tables/tables.h"
 
 namespace {
@@ -23,7 +24,8 @@ struct point {
 std::vector<point> read(const std::string& text) {
   // A named file in the working folder: std::tmpfile may pick a folder a
   // normal user cannot write to on some systems.
-  const char* path = "read_table_test.tmp";
+  const std::string name = own_file_name("read_table_test.tmp");
+  const char* path = name.c_str();
   std::FILE* f = std::fopen(path, "wb+");
   EXPECT_NE(f, nullptr);
   if (f == nullptr) return {};
