@@ -8,6 +8,7 @@
 // that the grid's length and its last points come out the same on every
 // build: which grid point lands on, just below or just above the last input
 // frequency depends on the rounding of each single step.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -111,6 +112,12 @@ class first_match {
 // Both logarithms of a point are taken together, and those of a segment's far
 // end serve as the near end of the next one: a grid about as fine as the
 // table takes each point's logarithms once.
+//
+// An amplitude equal to the one before it (a flat stretch, common in spectra)
+// takes that one's logarithms, and an exponent equal to the last one that
+// power's value (a flat stretch gives every grid point in it the same one):
+// the same bits give the same result, and a value whose rounding needs the
+// slow exact path then takes it once, not at every point.
 class segment_law {
  public:
   segment_law(const double* f, const double* a) : f_(f), a_(a) {}
@@ -122,24 +129,40 @@ class segment_law {
     const double d = platform::sub(lx, f0_.lg);
     const double s = platform::mul(slope_, d);
     const double e = platform::add(s, a0_.lg);
-    return platform::pow10(e);
+    if (!same_bits(e, last_exponent_)) {
+      last_exponent_ = e;
+      last_power_ = platform::pow10(e);
+    }
+    return last_power_;
   }
 
  private:
+  static bool same_bits(double u, double v) { return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v); }
+
   void enter(std::int32_t k) {
     if (seg_ >= 0 && k == seg_ + 1) {
       a0_ = a1_;
       f0_ = f1_;
     } else {
-      a0_ = platform::ln_and_lg(a_[k]);
+      a0_ = amplitude_logs(a_[k]);
       f0_ = platform::ln_and_lg(f_[k]);
     }
-    a1_ = platform::ln_and_lg(a_[k + 1]);
+    a1_ = amplitude_logs(a_[k + 1]);
     f1_ = platform::ln_and_lg(f_[k + 1]);
     const double da = platform::sub(a1_.ln, a0_.ln);
     const double df = platform::sub(f1_.ln, f0_.ln);
     slope_ = platform::div(da, df);
     seg_ = k;
+  }
+
+  // The logarithms of an amplitude, or those of the last one taken when it
+  // has the same bits.
+  platform::ln_lg amplitude_logs(double v) {
+    if (!same_bits(v, last_amplitude_)) {
+      last_amplitude_ = v;
+      last_amplitude_logs_ = platform::ln_and_lg(v);
+    }
+    return last_amplitude_logs_;
   }
 
   const double* f_;
@@ -150,6 +173,10 @@ class segment_law {
   platform::ln_lg a0_{};  // of a[k]
   platform::ln_lg f1_{};  // of f[k + 1]
   platform::ln_lg a1_{};  // of a[k + 1]
+  double last_amplitude_ = 1;  // and its logarithms, exactly 0
+  platform::ln_lg last_amplitude_logs_{0, 0};
+  double last_exponent_ = 0;  // and 10 to its power, exactly 1
+  double last_power_ = 1;
 };
 
 // The grid's last index nn for the quotient q: the integer part of q,

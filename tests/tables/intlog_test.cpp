@@ -575,6 +575,37 @@ TEST(IntlogSearch, AgreesOnALongZigzagTable) {
   }
 }
 
+// Flat stretches: runs of equal amplitudes, one of them a value whose
+// logarithm needs the slow exact rounding, with zeros of both signs and a
+// NaN among them, on grids coarser than the table (segments passed over),
+// as fine and finer. The logarithms and powers kept from one point for the
+// next equal one must give what the plain resampling gives.
+TEST(IntlogSearch, FlatStretchesAgreeWithThePlainSearch) {
+  const double hard = 0x1.cd494ec3ad3a2p+981;  // its logarithm rounds only on the exact path
+  const double values[] = {hard, hard, 0.5, 0.0, -0.0, std::nan(""), 2.0, 1.0};
+  std::mt19937 rng(5);
+  std::vector<double> f, a;
+  while (f.size() < 300) {
+    const double v = values[rng() % std::size(values)];
+    for (unsigned run = 1 + rng() % 20; run > 0 && f.size() < 300; --run) {
+      f.push_back(1 + 0.1 * static_cast<double>(f.size()));
+      a.push_back(v);
+    }
+  }
+  for (double step : {0.05, 0.1, 0.11, 0.37, 1.3}) {
+    SCOPED_TRACE(step);
+    const reference_result want = reference_intlog(f, a, step, 1e8);
+    ASSERT_FALSE(want.too_costly);
+    load(f, a);
+    run_intlog(step);
+    ASSERT_EQ(table.last, want.last);
+    for (std::size_t k = 0; k < want.f.size(); ++k) {
+      ASSERT_EQ(bits_of(table.freq[k]), bits_of(want.f[k])) << k;
+      ASSERT_EQ(bits_of(table.amp[k]), bits_of(want.a[k])) << k;
+    }
+  }
+}
+
 // Ascending tables are resampled in place while the grid is no finer than
 // the table, then through the work arrays: a table dense, then sparse, then
 // dense again switches over in its middle; the grid runs past its end. Each
