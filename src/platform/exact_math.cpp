@@ -12,8 +12,10 @@ namespace {
 using fixed::number;
 
 // Precisions tried in turn, in fraction limbs of 32 bits. The known hardest
-// doubles need about 120 correct bits; the first precision has 256.
-constexpr int precisions[] = {8, 16, 32};
+// doubles need about 120 correct bits; the first precision has 160, of which
+// the error bound below leaves 136, and decides them all; the products of
+// its series cost less than half as much as at 256 bits, with fewer terms.
+constexpr int precisions[] = {5, 16, 32};
 
 // Bound on the error of every value computed below, in units of the last
 // limb. The sums of series lose a few hundred units, and the multiples of
