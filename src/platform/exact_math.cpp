@@ -36,29 +36,45 @@ number atanh(const number& s) {
   return sum;
 }
 
+// The centres c = C / 32 that split [0.75, 1.5) for ln m: C from 24 to 48,
+// the nearest to 32 m.
+constexpr std::uint32_t first_centre = 24;
+constexpr std::uint32_t centres = 25;
+
+// 2 atanh((num - den) / (num + den)) = ln(num / den), num and den below 2^60.
+number ln_of_ratio(std::uint64_t num, std::uint64_t den, int frac) {
+  number s = fixed::ratio(num >= den ? num - den : den - num, num + den, frac);
+  s.neg = num < den;
+  return fixed::mul_small(atanh(s), 2);
+}
+
 struct constants {
   number ln2;
   number ln10;
   number log10e;  // 1 / ln 10
+  number ln_centre[centres];  // ln(C / 32), at the first precision only
 };
 
-constants make_constants(int frac) {
+constants make_constants(int frac, bool with_centres) {
   constants c;
   // ln 2 = 2 atanh(1/3); ln 10 = 3 ln 2 + ln(5/4) = 3 ln 2 + 2 atanh(1/9).
   c.ln2 = fixed::mul_small(atanh(fixed::div_small(fixed::from_int(1, frac), 3)), 2);
   const number ln54 = fixed::mul_small(atanh(fixed::div_small(fixed::from_int(1, frac), 9)), 2);
   c.ln10 = fixed::add(fixed::mul_small(c.ln2, 3), ln54);
   c.log10e = fixed::div(fixed::from_int(1, frac), c.ln10);
+  if (with_centres) {
+    for (std::uint32_t i = 0; i < centres; ++i) c.ln_centre[i] = ln_of_ratio(first_centre + i, 32, frac);
+  }
   return c;
 }
 
 // Computed once per precision, on first use (thread-safe initialisation).
 const constants& constants_at(int level) {
-  static const constants c0 = make_constants(precisions[0]);
+  static const constants c0 = make_constants(precisions[0], true);
   if (level == 0) return c0;
-  static const constants c1 = make_constants(precisions[1]);
+  static const constants c1 = make_constants(precisions[1], false);
   if (level == 1) return c1;
-  static const constants c2 = make_constants(precisions[2]);
+  static const constants c2 = make_constants(precisions[2], false);
   return c2;
 }
 
@@ -93,16 +109,25 @@ void reduce(double x, double& m, int& e) {
 // ln x to the working precision.
 number ln_fixed(double x, int level) {
   const int frac = precisions[level];
+  const constants& c = constants_at(level);
   double m;
   int e;
   reduce(x, m, e);
-  // ln m = 2 atanh((m - 1) / (m + 1)), with m = M / 2^53 exactly.
+  // m = M / 2^53 exactly. At the first precision, ln m = ln(C / 32) +
+  // ln(m / (C / 32)) = ln(C / 32) + 2 atanh(s), s = (32 M - C 2^53) / (32 M +
+  // C 2^53): |m - C / 32| <= 1/64 makes |s| <= 1/95, and the series takes
+  // some 12 terms where |s| <= 1/5 took 35. The higher precisions, seldom
+  // needed, take ln m = 2 atanh((m - 1) / (m + 1)) and no table of centres.
   const auto mi = static_cast<std::uint64_t>(m * 0x1p53);
-  const std::uint64_t unit = std::uint64_t{1} << 53;
-  number s = fixed::ratio(mi >= unit ? mi - unit : unit - mi, mi + unit, frac);
-  s.neg = mi < unit;
-  const number lnm = fixed::mul_small(atanh(s), 2);
-  number eln2 = fixed::mul_small(constants_at(level).ln2, static_cast<std::uint32_t>(e < 0 ? -e : e));
+  number lnm;
+  if (level == 0) {
+    const auto centre = static_cast<std::uint32_t>((mi + (std::uint64_t{1} << 47)) >> 48);  // 32 m rounded
+    lnm = fixed::add(c.ln_centre[centre - first_centre],
+                     ln_of_ratio(mi << 5, static_cast<std::uint64_t>(centre) << 53, frac));
+  } else {
+    lnm = ln_of_ratio(mi, std::uint64_t{1} << 53, frac);
+  }
+  number eln2 = fixed::mul_small(c.ln2, static_cast<std::uint32_t>(e < 0 ? -e : e));
   if (e < 0) eln2 = fixed::neg(eln2);
   return fixed::add(eln2, lnm);
 }
