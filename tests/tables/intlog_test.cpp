@@ -551,6 +551,20 @@ TEST(IntlogSearch, AgreesWithThePlainSearchOnRandomTables) {
   EXPECT_GT(refused, 0);
 }
 
+// Resamples the table with the step and checks it, bit for bit, against the
+// plain resampling.
+void expect_as_plain_resampling(const std::vector<double>& f, const std::vector<double>& a, double step) {
+  const reference_result want = reference_intlog(f, a, step, 1e8);
+  ASSERT_FALSE(want.too_costly);
+  load(f, a);
+  run_intlog(step);
+  ASSERT_EQ(table.last, want.last);
+  for (std::size_t k = 0; k < want.f.size(); ++k) {
+    ASSERT_EQ(bits_of(table.freq[k]), bits_of(want.f[k])) << k;
+    ASSERT_EQ(bits_of(table.amp[k]), bits_of(want.a[k])) << k;
+  }
+}
+
 // A long unsorted table whose prefix maximum rises slowly: the bisection
 // must land on the first point at or above each grid frequency.
 TEST(IntlogSearch, AgreesOnALongZigzagTable) {
@@ -563,15 +577,7 @@ TEST(IntlogSearch, AgreesOnALongZigzagTable) {
   a.push_back(2);
   for (double step : {0.25, 0.3, 1.0, 7.5}) {
     SCOPED_TRACE(step);
-    const reference_result want = reference_intlog(f, a, step, 1e8);
-    ASSERT_FALSE(want.too_costly);
-    load(f, a);
-    run_intlog(step);
-    ASSERT_EQ(table.last, want.last);
-    for (std::size_t k = 0; k < want.f.size(); ++k) {
-      ASSERT_EQ(bits_of(table.freq[k]), bits_of(want.f[k])) << k;
-      ASSERT_EQ(bits_of(table.amp[k]), bits_of(want.a[k])) << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_as_plain_resampling(f, a, step));
   }
 }
 
@@ -594,15 +600,7 @@ TEST(IntlogSearch, FlatStretchesAgreeWithThePlainSearch) {
   }
   for (double step : {0.05, 0.1, 0.11, 0.37, 1.3}) {
     SCOPED_TRACE(step);
-    const reference_result want = reference_intlog(f, a, step, 1e8);
-    ASSERT_FALSE(want.too_costly);
-    load(f, a);
-    run_intlog(step);
-    ASSERT_EQ(table.last, want.last);
-    for (std::size_t k = 0; k < want.f.size(); ++k) {
-      ASSERT_EQ(bits_of(table.freq[k]), bits_of(want.f[k])) << k;
-      ASSERT_EQ(bits_of(table.amp[k]), bits_of(want.a[k])) << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_as_plain_resampling(f, a, step));
   }
 }
 
@@ -624,15 +622,7 @@ TEST(IntlogSearch, AscendingTablesInPlaceThenThroughTheWorkArrays) {
     SCOPED_TRACE(step);
     for (const std::vector<double>* table_f : {static_cast<const std::vector<double>*>(&f), &zigzag}) {
       const std::vector<double> table_a(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(table_f->size()));
-      const reference_result want = reference_intlog(*table_f, table_a, step, 1e8);
-      ASSERT_FALSE(want.too_costly);
-      load(*table_f, table_a);
-      run_intlog(step);
-      ASSERT_EQ(table.last, want.last);
-      for (std::size_t k = 0; k < want.f.size(); ++k) {
-        ASSERT_EQ(bits_of(table.freq[k]), bits_of(want.f[k])) << k;
-        ASSERT_EQ(bits_of(table.amp[k]), bits_of(want.a[k])) << k;
-      }
+      ASSERT_NO_FATAL_FAILURE(expect_as_plain_resampling(*table_f, table_a, step));
     }
   }
 }
