@@ -522,6 +522,8 @@ def main():
 
     if not src_is_clean():
         sys.exit("src/ has changes of its own: commit or stash them first (the faults must apply to a clean tree)")
+    # The machine's two cores are shared: two build jobs at most, through ccache.
+    os.environ.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", "2")
     logdir = ROOT / args.logs
     logdir.mkdir(parents=True, exist_ok=True)
     signal.signal(signal.SIGTERM, on_signal)
