@@ -2,6 +2,7 @@
 // quotes, which may hold blanks, with exactly what each leaves pending.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -84,6 +85,54 @@ TEST(ReadWord, NumberRightAfterTheClosingQuote) {
   EXPECT_EQ(choice, 7);
   ASSERT_EQ(platform::read_word(buf, sizeof buf), word_status::ok);
   EXPECT_EQ(std::string(buf), "c");
+}
+
+// Choices as "%d" reads them: the sign belongs to the number, values beyond
+// the int range saturate (an answer of 2^32 + 1 must not wrap around to a
+// "yes"), and what is no integer stays pending for the next read.
+TEST(ReadInt, Cases) {
+  struct int_case {
+    const char* label;
+    std::string input;
+    bool read;
+    int value;          // when read; else the value stays as it was
+    std::string after;  // the next word left pending, or "" for none
+  };
+  constexpr int untouched = 77;
+  const int_case cases[] = {
+      {"one", "1\n", true, 1, ""},
+      {"a plus sign", "+1 x", true, 1, "x"},
+      {"a minus sign", "-1 x", true, -1, "x"},
+      {"leading zeros", "  \t007\n", true, 7, ""},
+      {"digits then a letter: the letter stays", "12abc", true, 12, "abc"},
+      {"digits then a point: the fraction stays", "1.5", true, 1, ".5"},
+      {"the largest int", "2147483647", true, INT_MAX, ""},
+      {"the smallest int", "-2147483648", true, INT_MIN, ""},
+      {"one past the largest saturates", "2147483648", true, INT_MAX, ""},
+      {"one past the smallest saturates", "-2147483649", true, INT_MIN, ""},
+      {"2^32 + 1 is not 1", "4294967297 x", true, INT_MAX, "x"},
+      {"-(2^32 - 1) is not 1", "-4294967295", true, INT_MIN, ""},
+      {"twenty digits", "99999999999999999999", true, INT_MAX, ""},
+      {"a word is no integer", "yes 1", false, untouched, "yes"},
+      {"a sign alone is no integer", "- 1", false, untouched, "-"},
+      {"two signs are no integer", "+-1", false, untouched, "+-1"},
+      {"nothing left", "  \n", false, untouched, ""},
+  };
+  for (const int_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    answers_from_text in(c.input, "answers-test-int");
+    int value = untouched;
+    EXPECT_EQ(platform::read_int(value), c.read);
+    EXPECT_EQ(value, c.read ? c.value : untouched);
+    char buf[260] = "";
+    const word_status next = platform::read_word(buf, sizeof buf);
+    if (c.after.empty()) {
+      EXPECT_EQ(next, word_status::none);
+    } else {
+      EXPECT_EQ(next, word_status::ok);
+      EXPECT_EQ(std::string(buf), c.after);
+    }
+  }
 }
 
 }  // namespace

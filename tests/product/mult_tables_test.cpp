@@ -75,6 +75,8 @@ TEST(MultTables, Cases) {
       {"one response point: tolerance only", {{10, 2}}, {{9.9995, 1}, {10.0009, 1}, {10.5, 1}},
        line("  9.99950e+000", "   2.0000e+000") + line("  1.00009e+001", "   2.0000e+000")},
       {"0.0005 above a point takes it unchanged", {{10, 2}, {20, 4}}, {{10.0005, 1}}, line("  1.00005e+001", "   2.0000e+000")},
+      {"0.0005 above the point after the start takes it unchanged, not the steep segment after it",
+       {{10, 1}, {20, 2}, {21, 1000}, {30, 1}}, {{20.0005, 1}}, line("  2.00005e+001", "   2.0000e+000")},
       {"amplitude guard: 0, 1e-50, -1e-50 pass over; -2 carries its sign", {{10, 2}, {20, 4}},
        {{10, 0}, {10, 1e-50}, {10, -1e-50}, {10, -2}}, line("  1.00000e+001", "  -4.0000e+000")},
       {"outside the table: no product, start index kept", {{10, 1}, {20, 1}}, {{9, 1}, {21, 1}, {15, 1}},
