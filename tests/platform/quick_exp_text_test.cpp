@@ -397,6 +397,49 @@ TEST(QuickExpText, FractionsNextToTheThreshold) {
   EXPECT_GE(c.decided(), c.normal() - c.normal() / 100);
   EXPECT_LE(c.wide_left(), c.normal() / 100);
 }
+
+// Doubles whose scaled fraction F lies just below 1/2 - h, within 2^-52 of
+// it (the same search, on the one side): T + 1/2 + h then falls short of a
+// whole number by so little that the 64-bit scale's fraction may come out
+// just above it. Those the quick path must leave to its 128-bit steps; taken
+// as they come, their last kept digit would be one too high.
+TEST(QuickExpText, FractionsJustBelowTheThresholdInDoubt) {
+  checker c;
+  int found = 0;
+  for (int precision : {4, 5}) {
+    const int n = precision + 1;
+    u128 d = 2;  // 1 / h = 2 10^(17 - n)
+    for (int i = 0; i < 17 - n; ++i) d *= 10;
+    for (int q = 0; q <= 15; ++q) {
+      u128 p5 = 1;
+      for (int i = 0; i < q; ++i) p5 *= 5;
+      for (int j = 50; j <= 63; ++j) {
+        const u128 m = u128{1} << j;
+        u128 smallest = 1;
+        for (int i = 0; i < n - 1; ++i) smallest *= 10;
+        u128 from = (smallest * m + p5 - 1) / p5;
+        u128 to = (smallest * 10 * m + p5 - 1) / p5;
+        if (from < (u128{1} << 52)) from = u128{1} << 52;
+        if (to > (u128{1} << 53)) to = u128{1} << 53;
+        if (from >= to) continue;
+        // F < 1/2 - h  <=>  r d < 2^(j - 1) d - 2^j: r up to the threshold
+        // rounded down, and 2^(j - 52) below it.
+        const u128 threshold = ((m >> 1) * d - m - 1) / d;
+        const u128 w = j > 52 ? u128{1} << (j - 52) : u128{1};
+        for (int k = 0; k < 20; ++k) {
+          const std::optional<u128> x = first_from(p5, m, threshold - w, threshold, from);
+          if (!x || *x >= to) break;
+          ++found;
+          const double v = std::ldexp(static_cast<double>(static_cast<uint64_t>(*x)), -(j + q));
+          c.check(v);
+          c.check(-v);
+          from = *x + 1;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 40);
+}
 #endif
 
 }  // namespace
