@@ -1,6 +1,7 @@
 // The two-column reader: pairs in file order, and where the reading stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "own_file_name.h"
+#include "platform/decimal_scan_text.h"
 #include "tables/tables.h"
 
 namespace {
@@ -165,3 +167,199 @@ TEST(ReadTable, NumberFormsAcrossBufferBoundaries) {
 }
 
 }  // namespace
+
+// The reader at the edges of its buffer. Every file below is checked against
+// the rules on their own: numbers taken by the grammar (the longest prefix it
+// allows), each converted by strtod on exactly its bytes, and paired in file
+// order until no frequency can be read or max_points points are in.
+namespace {
+
+bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the number at s[i], 0 when none starts there.
+std::size_t number_at(const std::string& s, std::size_t i) {
+  std::size_t j = i;
+  if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+  std::size_t digits = 0;
+  while (j < s.size() && digit(s[j])) ++j, ++digits;
+  if (j < s.size() && s[j] == '.') {
+    ++j;
+    while (j < s.size() && digit(s[j])) ++j, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+    std::size_t k = j + 1;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    if (k < s.size() && digit(s[k])) {
+      while (k < s.size() && digit(s[k])) ++k;
+      j = k;
+    }
+  }
+  return j - i;
+}
+
+std::vector<point> reference_read(const std::string& s) {
+  std::vector<point> pts;
+  std::size_t i = 0;
+  const auto number = [&](double& v) {
+    while (i < s.size() && space(s[i])) ++i;
+    const std::size_t n = number_at(s, i);
+    if (n == 0) return false;
+    v = std::strtod(s.substr(i, n).c_str(), nullptr);
+    i += n;
+    return true;
+  };
+  while (pts.size() < static_cast<std::size_t>(max_points)) {
+    point p{0, 0};
+    if (!number(p.f)) break;
+    number(p.a);
+    pts.push_back(p);
+  }
+  return pts;
+}
+
+// The run's two tables: the response is read first, then the excitation,
+// through the reader's one buffer.
+func_table response, excitation;
+
+// Reads text from a file of its own into t, whose first `clear` entries are
+// zeroed first (what reading leaves alone must be the 0 a fresh table holds).
+void read_into(func_table& t, const std::string& text, std::size_t clear, const char* stem) {
+  const std::string name = own_file_name(stem);
+  std::FILE* f = std::fopen(name.c_str(), "wb+");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::rewind(f);
+  clear = std::min(clear, static_cast<std::size_t>(max_points));
+  std::fill(t.freq, t.freq + clear, 0.0);
+  std::fill(t.amp, t.amp + clear, 0.0);
+  t.last = -7;
+  read_table(f, t);
+  std::fclose(f);
+  std::remove(name.c_str());
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// The table against the expected points, bit for bit; a message that names
+// the case and the first point that differs, empty when all agree.
+std::string differs(const func_table& t, const std::vector<point>& want) {
+  if (t.last != static_cast<std::int32_t>(want.size()) - 1) {
+    return "last " + std::to_string(t.last) + " for " + std::to_string(want.size()) + " points";
+  }
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (bits(t.freq[i]) != bits(want[i].f) || bits(t.amp[i]) != bits(want[i].a)) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "point %zu: (%.17g, %.17g) for (%.17g, %.17g)", i, t.freq[i], t.amp[i], want[i].f,
+                    want[i].a);
+      return buf;
+    }
+  }
+  return "";
+}
+
+// A number of exactly len bytes (those of 1 to 44 bytes are all taken by
+// the quick scan, longer ones by the general one), in one of several forms
+// chosen by `form`: signs, points, exponent letters of either case, zeros
+// that only place the point, and digits from `seed`.
+std::string number_of_length(std::size_t len, unsigned form, unsigned seed) {
+  std::string digits;
+  for (std::size_t i = 0; digits.size() < 64; ++i) digits += static_cast<char>('1' + (seed * 7 + i * 5 + i * i) % 9);
+  const auto with = [&](const std::string& prefix, const std::string& suffix) {
+    return prefix + digits.substr(0, len - prefix.size() - suffix.size()) + suffix;
+  };
+  if (len > 20) {
+    // Zeros that place the point (seven at most on either side), up to 19
+    // digits, and an exponent of two to seven digits (leading zeros) for the
+    // rest; past 44 bytes more digits, which the quick scan leaves.
+    const char* const prefixes[] = {".0000000", "+00.0000000", "0000000.0000000", "-0000000.0000000"};
+    for (unsigned k = form % 4;; ++k) {
+      const std::string prefix = prefixes[std::min(k, 3u)];
+      const std::size_t fraction = std::min<std::size_t>(len - prefix.size() - 4, 19);
+      const std::size_t exponent_digits = len - prefix.size() - fraction - 2;
+      if (exponent_digits > 7 && k < 3) continue;
+      const std::size_t more = exponent_digits > 7 ? exponent_digits - 7 : 0;
+      return prefix + digits.substr(0, fraction + more) + (form % 2 ? "e+" : "E-") +
+             std::string(exponent_digits - more - 2, '0') + "12";
+    }
+  }
+  if (len == 1) return digits.substr(0, 1);
+  switch (form % 6) {
+    case 0: return with("7.", "");                                 // "%.17g" between 1 and 10
+    case 1: return len < 8 ? with("-", "") : with("-2.", "e-07");                   // signed, exponent
+    case 2: return len < 15 ? with(".", "") : with("+1234567.", "E+123");         // bare point; seven digits
+    case 3: return len < 4 ? with("", "") : with("0.0", "");                        // a zero that places the point
+    case 4: return len < 7 ? with("", ".") : with("0.00", "e5");                    // trailing point; short exponent
+    default: return len < 7 ? with("+", "") : with("3.", "E+" + digits.substr(0, 2));  // like "%.6E"
+  }
+}
+
+// Whether the quick scan decides the token by itself (the in-place pairs
+// take only such tokens).
+bool quick(const std::string& token) {
+  const std::string padded = token + " " + std::string(64, ' ');
+  double v = 0;
+  return platform::scan_text_detail::scan_quick(padded.data(), v) == static_cast<std::ptrdiff_t>(token.size());
+}
+
+// Bytes of an earlier file that lie behind a shorter file's end in the
+// buffer: digits, which a scan that runs past the end would take as part of
+// the last number, and pairs, which it would take as points.
+const std::string digits_behind = [] {
+  std::string s;
+  for (int i = 0; i < 64; ++i) s += "5 5\n";
+  return s;
+}();
+
+}  // namespace
+
+// The file and its neighbours: a file ends where the look-ahead of
+// the quick pairs ends, or within a pair's reach of it, without and with a
+// final line end, right after a longer file whose bytes still lie behind it
+// in the buffer; in a file of its own, and after the buffer's first refill.
+// A pair with two line ends before it starts the quick pairs afresh, then
+// two or three long pairs (tokens of up to 44 bytes, which the quick scan
+// takes) end the file at every distance from 96 to 272 bytes from that start.
+TEST(ReadTable, FileEndsWithinTheQuickPairsLookAhead) {
+  std::string head;
+  for (int i = 0; head.size() < 70000; ++i) head += std::to_string(i) + " " + std::to_string(i % 97) + ".25\n";
+  const std::vector<point> head_points = reference_read(head);
+  for (std::size_t len = 1; len <= 44; ++len) {
+    for (unsigned form = 0; form < 6; ++form) ASSERT_TRUE(quick(number_of_length(len, form, 3))) << len << " " << form;
+  }
+  int quick_tails = 0;
+  for (bool refilled : {false, true}) {
+    for (std::size_t distance = 96; distance <= 272; ++distance) {
+      for (bool final_line_end : {false, true}) {
+        const std::size_t pairs = distance < 180 ? 2 : 3;
+        const std::size_t token_bytes = distance - (final_line_end ? 1 : 0) - 2 * pairs;
+        std::string tail = "\n\n3 4";
+        bool all_quick = true;
+        for (std::size_t k = 0; k < 2 * pairs; ++k) {
+          const std::size_t len = token_bytes / (2 * pairs) + (k < token_bytes % (2 * pairs) ? 1 : 0);
+          const std::string token = number_of_length(len, static_cast<unsigned>(distance + k), static_cast<unsigned>(k));
+          all_quick = all_quick && quick(token);
+          tail += (k % 2 == 0 ? "\n" : " ") + token;
+        }
+        if (final_line_end) tail += "\n";
+        quick_tails += all_quick && !final_line_end && distance >= 128 ? 1 : 0;
+        const std::string file = (refilled ? head : std::string()) + tail;
+        std::vector<point> want = refilled ? head_points : std::vector<point>{};
+        for (const point& p : reference_read(tail)) want.push_back(p);
+        const std::string before = file + digits_behind;
+        read_into(response, before, want.size() + 80, "read_table_test_response.tmp");
+        read_into(excitation, file, want.size() + 8, "read_table_test_excitation.tmp");
+        const std::string label = std::to_string(distance) + " bytes" + (final_line_end ? " and a line end" : "") +
+                                  (refilled ? ", after a refill" : "") + ": ...";
+        std::vector<point> want_before = refilled ? head_points : std::vector<point>{};
+        for (const point& p : reference_read(tail + digits_behind)) want_before.push_back(p);
+        ASSERT_EQ(differs(response, want_before), "") << label << tail.substr(tail.size() - 60);
+        ASSERT_EQ(differs(excitation, want), "") << label << tail.substr(tail.size() - 60);
+      }
+    }
+  }
+  // Most files with the last pair within the quick pairs' reach end in tokens
+  // that the quick scan takes: a scan stretched past the bound would read them.
+  EXPECT_GT(quick_tails, 80);
+}
