@@ -363,3 +363,67 @@ TEST(ReadTable, FileEndsWithinTheQuickPairsLookAhead) {
   // that the quick scan takes: a scan stretched past the bound would read them.
   EXPECT_GT(quick_tails, 80);
 }
+
+// A number at every offset of the buffer's first refill (64 KiB into the
+// file, a 4 KiB block boundary, where the buffer ends and the reader moves
+// what is left to the front and reads on): each token across the boundary at
+// each of its bytes, as a frequency or as an amplitude, one blank after the
+// number before it, or a long run of white space (where a scan that starts a
+// full look-ahead before the boundary meets the token at the buffer's end),
+// with more pairs after it or with the file ending right after it; and the
+// short and the 17-digit amplitude at every start from 140 bytes before the
+// boundary, where the quick pairs still run, up to it. Short and 17-digit
+// numbers, exponent forms, signs and points, a token longer than the quick
+// scan takes, and tokens that stop the reading at the boundary.
+TEST(ReadTable, NumberAtEveryOffsetOfARefill) {
+  const std::string tokens[] = {
+      "7",        "-7",          "+7.",         ".5",
+      "-0.25",    "1.2345678901234567",        "-9.8765432109876543e-300",
+      "1.234568e+05",            "-1.234568E-05",             "5e3",
+      "-2.5E+300",               "123456789012345678901234",  "+0.000012345678901234567",
+      "-0000000.000000012345678901234567891E+0000012",  // 44 bytes, still a quick token
+      "1.5e+",    // the exponent has no digit: 1.5, then "e+" ends the reading
+      "-.",       // no digit: not a number
+  };
+  std::string long_space;
+  for (int i = 0; i < 30; ++i) long_space += " \t\r\n\v\f";
+  constexpr std::size_t boundary = 65536;
+  // The file with the token at `start`, after `space`; false when it reads
+  // otherwise.
+  const auto reads_right = [&](const std::string& token, std::size_t start, bool as_amplitude,
+                               const std::string& space, bool file_ends) {
+    // Lines "1 2" and "10 2" up to the token's line, which starts with "4"
+    // when the token is an amplitude.
+    const std::size_t filler = start - space.size() - (as_amplitude ? 1 : 0);
+    const std::size_t longer = filler % 4, shorter = (filler - 5 * longer) / 4;
+    std::string text;
+    text.reserve(boundary + 512);
+    std::vector<point> want;
+    for (std::size_t i = 0; i < longer; ++i) text += "10 2\n", want.push_back({10, 2});
+    for (std::size_t i = 0; i < shorter; ++i) text += "1 2\n", want.push_back({1, 2});
+    const std::string rest = (as_amplitude ? "4" : "") + space + token +
+                             (file_ends ? "" : as_amplitude ? "\n5 6\n7 8\n" : " 3\n5 6\n7 8\n");
+    for (const point& p : reference_read(rest)) want.push_back(p);
+    text += rest;
+    read_into(excitation, text, want.size() + 8, "read_table_test_refill.tmp");
+    const std::string wrong = differs(excitation, want);
+    EXPECT_EQ(wrong, "") << token << " at " << start << (as_amplitude ? " as an amplitude" : " as a frequency")
+                         << " after " << space.size() << " bytes of white space"
+                         << (file_ends ? ", the file's end" : "");
+    return wrong.empty();
+  };
+  for (const std::string& token : tokens) {
+    for (std::size_t start = boundary - token.size() - 2; start <= boundary + 1; ++start) {
+      for (bool as_amplitude : {false, true}) {
+        ASSERT_TRUE(reads_right(token, start, as_amplitude, " ", false));
+        ASSERT_TRUE(reads_right(token, start, as_amplitude, " ", true));
+        ASSERT_TRUE(reads_right(token, start, as_amplitude, long_space, false));
+      }
+    }
+  }
+  for (const std::string token : {"7", "1.2345678901234567"}) {
+    for (std::size_t start = boundary - 140; start < boundary; ++start) {
+      ASSERT_TRUE(reads_right(token, start, true, " ", false));
+    }
+  }
+}
