@@ -427,3 +427,30 @@ TEST(ReadTable, NumberAtEveryOffsetOfARefill) {
     }
   }
 }
+
+// The 200,000th pair met at many places: in the middle of the quick pairs'
+// run (their count cut at the cap), within their look-ahead of the file's
+// end, at the end itself with and without a line end, and with a refill
+// between it and the file's end; the file shifted by leading blanks so that
+// the pair meets the buffer at other places too. Pairs after it that would
+// be read ("9 9") never are: the table's last index, its last pair, and the
+// entry one past the frequencies (where a 200,001st frequency would land,
+// the first amplitude) show it.
+TEST(ReadTable, CapacityMetAnywhereInTheBuffer) {
+  std::string pairs;
+  std::vector<point> want;
+  for (int i = 0; i < max_points; ++i) {
+    pairs += std::to_string(i % 10) + " " + std::to_string(i % 7) + "\n";
+    want.push_back({static_cast<double>(i % 10), static_cast<double>(i % 7)});
+  }
+  pairs.pop_back();  // the line end is part of what follows
+  for (std::size_t lead : {0, 37}) {
+    for (std::size_t after : {0, 1, 2, 5, 49, 50, 51, 101, 102, 127, 128, 129, 229, 230, 1000, 4096, 40000, 70000}) {
+      std::string tail = after == 0 ? "" : "\n";
+      while (tail.size() + 4 <= after) tail += "9 9\n";
+      tail += std::string(after - tail.size(), ' ');
+      read_into(excitation, std::string(lead, ' ') + pairs + tail, static_cast<std::size_t>(max_points), "read_table_test_cap.tmp");
+      EXPECT_EQ(differs(excitation, want), "") << after << " bytes after the last pair, " << lead << " before the first";
+    }
+  }
+}
