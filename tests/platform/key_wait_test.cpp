@@ -403,6 +403,7 @@ TEST(KeyWait, AFunctionKeyIsOneKeyAndLeavesNothingBehind) {
   int pending = -1;
   ioctl(run.slave, FIONREAD, &pending);
   EXPECT_EQ(pending, 0);
+  EXPECT_EQ(run.left_for_the_shell(), "");
 }
 
 // A function or cursor key whose bytes arrive in pieces (ESC, a short pause,
