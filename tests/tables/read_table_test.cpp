@@ -251,9 +251,8 @@ std::string differs(const func_table& t, const std::vector<point>& want) {
   for (std::size_t i = 0; i < want.size(); ++i) {
     if (bits(t.freq[i]) != bits(want[i].f) || bits(t.amp[i]) != bits(want[i].a)) {
       char buf[160];
-      std::snprintf(buf, sizeof buf, "point %zu: (%.17g, %.17g) for (%.17g, %.17g)", i, t.freq[i], t.amp[i], want[i].f,
-                    want[i].a);
-      return buf;
+      std::snprintf(buf, sizeof buf, ": (%.17g, %.17g) for (%.17g, %.17g)", t.freq[i], t.amp[i], want[i].f, want[i].a);
+      return "point " + std::to_string(i) + buf;
     }
   }
   return "";
@@ -314,36 +313,39 @@ const std::string digits_behind = [] {
 
 }  // namespace
 
-// The file and its neighbours: a file ends where the look-ahead of
-// the quick pairs ends, or within a pair's reach of it, without and with a
-// final line end, right after a longer file whose bytes still lie behind it
-// in the buffer; in a file of its own, and after the buffer's first refill.
-// A pair with two line ends before it starts the quick pairs afresh, then
-// two or three long pairs (tokens of up to 44 bytes, which the quick scan
-// takes) end the file at every distance from 96 to 272 bytes from that start.
+// A file that ends where the look-ahead of the quick pairs ends, or within a
+// pair's reach of it, without and with a final line end, read right after a
+// longer file whose bytes still lie behind it in the buffer; in a file of its
+// own, and after the buffer's first refill. A pair with two line ends before
+// it starts the quick pairs afresh, then two or three long pairs (tokens of
+// up to 44 bytes, all of which the quick scan takes, as checked first) end
+// the file at every distance from 96 to 272 bytes from that start. A scan
+// that ran past the end would take the "5" behind the last number as one of
+// its digits; digits are short runs there, as eight digits in a row would
+// send the quick scan to the general one, which stops at the end.
 TEST(ReadTable, FileEndsWithinTheQuickPairsLookAhead) {
   std::string head;
   for (int i = 0; head.size() < 70000; ++i) head += std::to_string(i) + " " + std::to_string(i % 97) + ".25\n";
   const std::vector<point> head_points = reference_read(head);
   for (std::size_t len = 1; len <= 44; ++len) {
-    for (unsigned form = 0; form < 6; ++form) ASSERT_TRUE(quick(number_of_length(len, form, 3))) << len << " " << form;
+    for (unsigned form = 0; form < 6; ++form) {
+      const std::string token = number_of_length(len, form, 3);
+      ASSERT_EQ(token.size(), len) << token;
+      ASSERT_TRUE(quick(token)) << token;
+    }
   }
-  int quick_tails = 0;
   for (bool refilled : {false, true}) {
     for (std::size_t distance = 96; distance <= 272; ++distance) {
       for (bool final_line_end : {false, true}) {
         const std::size_t pairs = distance < 180 ? 2 : 3;
         const std::size_t token_bytes = distance - (final_line_end ? 1 : 0) - 2 * pairs;
         std::string tail = "\n\n3 4";
-        bool all_quick = true;
         for (std::size_t k = 0; k < 2 * pairs; ++k) {
           const std::size_t len = token_bytes / (2 * pairs) + (k < token_bytes % (2 * pairs) ? 1 : 0);
           const std::string token = number_of_length(len, static_cast<unsigned>(distance + k), static_cast<unsigned>(k));
-          all_quick = all_quick && quick(token);
           tail += (k % 2 == 0 ? "\n" : " ") + token;
         }
         if (final_line_end) tail += "\n";
-        quick_tails += all_quick && !final_line_end && distance >= 128 ? 1 : 0;
         const std::string file = (refilled ? head : std::string()) + tail;
         std::vector<point> want = refilled ? head_points : std::vector<point>{};
         for (const point& p : reference_read(tail)) want.push_back(p);
@@ -359,9 +361,6 @@ TEST(ReadTable, FileEndsWithinTheQuickPairsLookAhead) {
       }
     }
   }
-  // Most files with the last pair within the quick pairs' reach end in tokens
-  // that the quick scan takes: a scan stretched past the bound would read them.
-  EXPECT_GT(quick_tails, 80);
 }
 
 // A number at every offset of the buffer's first refill (64 KiB into the
