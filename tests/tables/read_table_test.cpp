@@ -387,19 +387,28 @@ TEST(ReadTable, NumberAtEveryOffsetOfARefill) {
   std::string long_space;
   for (int i = 0; i < 30; ++i) long_space += " \t\r\n\v\f";
   constexpr std::size_t boundary = 65536;
+  const std::string long_line = "1.2345678901234567 2.2345678901234567\n";
+  const point long_point = reference_read(long_line)[0];
+  std::string long_lines;
+  while (long_lines.size() < boundary) long_lines += long_line;
   // The file with the token at `start`, after `space`; false when it reads
   // otherwise.
   const auto reads_right = [&](const std::string& token, std::size_t start, bool as_amplitude,
                                const std::string& space, bool file_ends) {
-    // Lines "1 2" and "10 2" up to the token's line, which starts with "4"
-    // when the token is an amplitude.
+    // Lines of 38, 5 and 4 bytes up to the token's line, which starts with
+    // "4" when the token is an amplitude.
     const std::size_t filler = start - space.size() - (as_amplitude ? 1 : 0);
-    const std::size_t longer = filler % 4, shorter = (filler - 5 * longer) / 4;
+    const std::size_t rest_of_filler = filler % 38 < 12 ? filler % 38 + 38 : filler % 38;
+    const std::size_t long_count = (filler - rest_of_filler) / 38, five = rest_of_filler % 4,
+                      four = (rest_of_filler - 5 * five) / 4;
     std::string text;
     text.reserve(boundary + 512);
-    std::vector<point> want;
-    for (std::size_t i = 0; i < longer; ++i) text += "10 2\n", want.push_back({10, 2});
-    for (std::size_t i = 0; i < shorter; ++i) text += "1 2\n", want.push_back({1, 2});
+    text.append(long_lines, 0, 38 * long_count);
+    for (std::size_t i = 0; i < five; ++i) text += "10 2\n";
+    for (std::size_t i = 0; i < four; ++i) text += "1 2\n";
+    std::vector<point> want(long_count, long_point);
+    want.resize(long_count + five, point{10, 2});
+    want.resize(long_count + five + four, point{1, 2});
     const std::string rest = (as_amplitude ? "4" : "") + space + token +
                              (file_ends ? "" : as_amplitude ? "\n5 6\n7 8\n" : " 3\n5 6\n7 8\n");
     for (const point& p : reference_read(rest)) want.push_back(p);
