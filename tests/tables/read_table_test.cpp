@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "own_file_name.h"
 #include "platform/decimal_scan_text.h"
 #include "tables/tables.h"
@@ -223,22 +229,42 @@ std::vector<point> reference_read(const std::string& s) {
 // through the reader's one buffer.
 func_table response, excitation;
 
-// Reads text from a file of its own into t, whose first `clear` entries are
-// zeroed first (what reading leaves alone must be the 0 a fresh table holds).
-void read_into(func_table& t, const std::string& text, std::size_t clear, const char* stem) {
-  const std::string name = own_file_name(stem);
-  std::FILE* f = std::fopen(name.c_str(), "wb+");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::rewind(f);
-  clear = std::min(clear, static_cast<std::size_t>(max_points));
-  std::fill(t.freq, t.freq + clear, 0.0);
-  std::fill(t.amp, t.amp + clear, 0.0);
-  t.last = -7;
-  read_table(f, t);
-  std::fclose(f);
-  std::remove(name.c_str());
-}
+// A file of the running test's own, open for the whole test and rewritten
+// for each case (opening and removing a file per case is slow under Wine).
+class test_file {
+ public:
+  explicit test_file(const char* stem) : name_(own_file_name(stem)), f_(std::fopen(name_.c_str(), "wb+")) {}
+  ~test_file() {
+    if (f_ != nullptr) std::fclose(f_);
+    std::remove(name_.c_str());
+  }
+  test_file(const test_file&) = delete;
+  test_file& operator=(const test_file&) = delete;
+
+  // Reads text from the file into t, whose first `clear` entries are zeroed
+  // first (what reading leaves alone must be the 0 a fresh table holds).
+  void read_into(func_table& t, const std::string& text, std::size_t clear) {
+    ASSERT_NE(f_, nullptr);
+    std::rewind(f_);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f_), text.size());
+    ASSERT_EQ(std::fflush(f_), 0);
+#ifdef _WIN32
+    ASSERT_EQ(_chsize_s(_fileno(f_), static_cast<long long>(text.size())), 0);
+#else
+    ASSERT_EQ(ftruncate(fileno(f_), static_cast<off_t>(text.size())), 0);
+#endif
+    std::rewind(f_);
+    clear = std::min(clear, static_cast<std::size_t>(max_points));
+    std::fill(t.freq, t.freq + clear, 0.0);
+    std::fill(t.amp, t.amp + clear, 0.0);
+    t.last = -7;
+    read_table(f_, t);
+  }
+
+ private:
+  std::string name_;
+  std::FILE* f_;
+};
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
@@ -327,6 +353,7 @@ TEST(ReadTable, FileEndsWithinTheQuickPairsLookAhead) {
   std::string head;
   for (int i = 0; head.size() < 70000; ++i) head += std::to_string(i) + " " + std::to_string(i % 97) + ".25\n";
   const std::vector<point> head_points = reference_read(head);
+  test_file first("read_table_test_response.tmp"), second("read_table_test_excitation.tmp");
   for (std::size_t len = 1; len <= 44; ++len) {
     for (unsigned form = 0; form < 6; ++form) {
       const std::string token = number_of_length(len, form, 3);
@@ -350,8 +377,8 @@ TEST(ReadTable, FileEndsWithinTheQuickPairsLookAhead) {
         std::vector<point> want = refilled ? head_points : std::vector<point>{};
         for (const point& p : reference_read(tail)) want.push_back(p);
         const std::string before = file + digits_behind;
-        read_into(response, before, want.size() + 80, "read_table_test_response.tmp");
-        read_into(excitation, file, want.size() + 8, "read_table_test_excitation.tmp");
+        first.read_into(response, before, want.size() + 80);
+        second.read_into(excitation, file, want.size() + 8);
         const std::string label = std::to_string(distance) + " bytes" + (final_line_end ? " and a line end" : "") +
                                   (refilled ? ", after a refill" : "") + ": ...";
         std::vector<point> want_before = refilled ? head_points : std::vector<point>{};
@@ -389,6 +416,7 @@ TEST(ReadTable, NumberAtEveryOffsetOfARefill) {
   constexpr std::size_t boundary = 65536;
   const std::string long_line = "1.2345678901234567 2.2345678901234567\n";
   const point long_point = reference_read(long_line)[0];
+  test_file file("read_table_test_refill.tmp");
   std::string long_lines;
   while (long_lines.size() < boundary) long_lines += long_line;
   // The file with the token at `start`, after `space`; false when it reads
@@ -413,7 +441,7 @@ TEST(ReadTable, NumberAtEveryOffsetOfARefill) {
                              (file_ends ? "" : as_amplitude ? "\n5 6\n7 8\n" : " 3\n5 6\n7 8\n");
     for (const point& p : reference_read(rest)) want.push_back(p);
     text += rest;
-    read_into(excitation, text, want.size() + 8, "read_table_test_refill.tmp");
+    file.read_into(excitation, text, want.size() + 8);
     const std::string wrong = differs(excitation, want);
     EXPECT_EQ(wrong, "") << token << " at " << start << (as_amplitude ? " as an amplitude" : " as a frequency")
                          << " after " << space.size() << " bytes of white space"
@@ -452,12 +480,13 @@ TEST(ReadTable, CapacityMetAnywhereInTheBuffer) {
     want.push_back({static_cast<double>(i % 10), static_cast<double>(i % 7)});
   }
   pairs.pop_back();  // the line end is part of what follows
+  test_file file("read_table_test_cap.tmp");
   for (std::size_t lead : {0, 37}) {
     for (std::size_t after : {0, 1, 2, 5, 49, 50, 51, 101, 102, 127, 128, 129, 229, 230, 1000, 4096, 40000, 70000}) {
       std::string tail = after == 0 ? "" : "\n";
       while (tail.size() + 4 <= after) tail += "9 9\n";
       tail += std::string(after - tail.size(), ' ');
-      read_into(excitation, std::string(lead, ' ') + pairs + tail, static_cast<std::size_t>(max_points), "read_table_test_cap.tmp");
+      file.read_into(excitation, std::string(lead, ' ') + pairs + tail, static_cast<std::size_t>(max_points));
       EXPECT_EQ(differs(excitation, want), "") << after << " bytes after the last pair, " << lead << " before the first";
     }
   }
