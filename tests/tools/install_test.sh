@@ -45,6 +45,8 @@ check "bin/vantor-plot is installed and executable" test -x prefix/bin/vantor-pl
 check "the user's guide, picture and examples are installed" \
   test -f prefix/share/doc/vantor/README.md -a -f prefix/share/doc/vantor/docs/example.png \
     -a -f prefix/share/doc/vantor/examples/response.txt -a -f prefix/share/doc/vantor/examples/excitation.txt
+check "the manual pages vantor(1) and vantor-plot(1) are installed, gzipped" \
+  gzip -t prefix/share/man/man1/vantor.1.gz prefix/share/man/man1/vantor-plot.1.gz
 
 # Every relative link and picture in the installed guide leads to a file
 # installed beside it (web links and anchors within the page aside).
