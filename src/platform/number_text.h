@@ -46,7 +46,7 @@ char* put_general(char* out, double v, int width, int precision);
 char* put_int(char* out, long long v);
 
 // The length of the marker that starts at p, as the conversions write an
-// infinity or NaN with a decimal point ("1.#INFe+000", "-1.#IND00"): a sign
+// infinity or NaN with two decimals or more ("1.#INFe+000", "-1.#IND00"): a sign
 // or none, a digit, the point and '#', then the rest of the word up to the
 // next white space or end. 0 when no marker starts at p. For readers of the
 // program's own files; the decimal scanner knows no markers.

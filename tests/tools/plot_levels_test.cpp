@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ const segment_case segments[] = {
     {"near slope minus 1 falling", 100, 0.3, 101, 0.297},
     {"frequencies 1e-9 apart", 1000, 1, 1000.000001, 2},
 };
+
+void PrintTo(const segment_case& c, std::ostream* os) { *os << c.name; }
 
 class segment_area : public testing::TestWithParam<segment_case> {};
 
@@ -120,6 +123,8 @@ const curve_case curves[] = {
      6, 10, 300, 90 + 150 + 300, 1},
     {"all falling", {300, 200, 100}, {1, 2, 3}, 3, 300, 100, 0, 2},
 };
+
+void PrintTo(const curve_case& c, std::ostream* os) { *os << c.name; }
 
 class curve_level : public testing::TestWithParam<curve_case> {};
 
