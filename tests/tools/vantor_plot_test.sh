@@ -330,6 +330,34 @@ check "gnuplot not installed: the message says so and how to install it" \
   grep -qF "vantor-plot: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)" err.txt
 check "gnuplot not installed: no picture" test ! -e x12.png
 
+# gnuplot that fails: its messages follow vantor-plot's, status 1, no picture.
+mkdir badgp
+printf '#!/bin/sh\necho "line 3: no such terminal" >&2\nexit 1\n' >badgp/gnuplot
+chmod +x badgp/gnuplot
+PATH=$tmp/badgp:$PATH $emulator "$plot" user.txt user.txt user.txt -o x13.png >out.txt 2>err.txt
+status=$?
+check "gnuplot fails: status 1, no picture, no table" test "$status" -eq 1 -a ! -e x13.png -a ! -s out.txt
+check "gnuplot fails: its messages are shown" \
+  test "$(cat err.txt)" = "$(printf 'vantor-plot: gnuplot failed:\nline 3: no such terminal')"
+
+# Stopped while gnuplot runs: gnuplot is stopped too, the temporary files
+# go, and the status tells the signal (128 + 15).
+mkdir slowgp
+printf '#!/bin/sh\n: >"%s/started"\nexec sleep 30\n' "$tmp" >slowgp/gnuplot
+chmod +x slowgp/gnuplot
+PATH=$tmp/slowgp:$PATH $emulator "$plot" user.txt user.txt user.txt -o x14.png >out.txt 2>err.txt &
+pid=$!
+tries=0
+while [ ! -e started ] && [ "$tries" -lt 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+check "stopped by a signal: status 143, no picture" test "$status" -eq 143 -a ! -e x14.png
+check "stopped by a signal: the temporary files are gone" test -z "$(ls -A scratch)"
+
 run_plot -h
 check "-h: status 0 and the usage" test "$status" -eq 0
 check "-h: the usage names every argument" \
