@@ -101,6 +101,39 @@ TEST(ReadTable, Cases) {
   }
 }
 
+// The bytes read_table consumed reach the item that ended the reading, with
+// only white space left before it: at the start of a file, behind pairs in
+// the first buffer, and behind some 250 KB of pairs, four buffers and more.
+TEST(ReadTable, ConsumedUpToTheStop) {
+  struct stop_case {
+    const char* name;
+    std::string text;
+    std::string stop;  // the text from the item that ends the reading
+  };
+  const stop_case cases[] = {
+      {"a word", "10 1\n20 2\nend\n30 3\n", "end\n30 3\n"},
+      {"the end of the file", "10 1\n20 2", ""},
+      {"white space at the end", "10 1\n20 2\n \r\n\t", ""},
+      {"the rest of a hexadecimal", "0x10 5\n", "x10 5\n"},
+      {"an exponent without digits", "1e+ 5\n", "e+ 5\n"},
+      {"a marker after its digit", "1.5 1.#INFe+000\n", "#INFe+000\n"},
+      {"a long token before the word", long_integer + " 1\nend", "end"},
+  };
+  std::string far;
+  for (int i = 0; far.size() < 250000; ++i) far += std::to_string(i) + " 0.125\n";
+  for (const stop_case& c : cases) {
+    for (const std::string& before : {std::string(), std::string("1 2\n3 4\n"), far}) {
+      const std::string text = before + c.text;
+      read(text);
+      const std::size_t got = read_table_consumed();
+      const std::size_t want = text.size() - c.stop.size();
+      ASSERT_LE(got, want) << c.name << " behind " << before.size() << " bytes";
+      EXPECT_EQ(text.find_first_not_of(" \t\n\v\f\r", got), c.stop.empty() ? std::string::npos : want)
+          << c.name << " behind " << before.size() << " bytes";
+    }
+  }
+}
+
 // Reading stops at max_points: the rest of the file is never scanned, so the
 // number after the last pair stays unread.
 TEST(ReadTable, StopsAtCapacity) {
@@ -111,6 +144,9 @@ TEST(ReadTable, StopsAtCapacity) {
   ASSERT_EQ(table.last, max_points - 1);
   EXPECT_EQ(got.back().f, max_points - 1);
   EXPECT_EQ(got.back().a, (max_points - 1) % 7);
+  // Consumed up to the end of the last point's amplitude.
+  const std::string last = std::to_string(max_points - 1) + " " + std::to_string((max_points - 1) % 7);
+  EXPECT_EQ(read_table_consumed(), text.find(last) + last.size());
 }
 
 // Numbers that straddle the reader's buffer boundaries read whole.
