@@ -149,6 +149,36 @@ TEST(LimitsE2E, ToleranceOnBothSides) {
   }
 }
 
+// The same limits where the product's search answers from its index: a
+// response of 200 descending points (no segment encloses anything, so only
+// the tolerance matches), and excitation points that match nothing first, so
+// that the search spends its plain scanning and builds the index. Then, from
+// the start index 0, points just outside and just inside the tolerance below
+// response point 50, and, from the start index 50, above response point 60.
+TEST(LimitsE2E, ToleranceThroughTheSearchIndex) {
+  for (double top : {400.0, 1123.456, 3.0}) {  // points more than 0.002 apart
+    SCOPED_TRACE(exact(top));
+    const double step = top / 800;
+    std::string response;
+    for (int k = 0; k < 200; ++k) response += exact(top - k * step) + " 2\n";
+    const double a = top - 50 * step, b = top - 60 * step;
+    std::string excitation;
+    for (int k = 0; k < 40; ++k) excitation += exact(top - 49.5 * step) + " 1\n";
+    const double in_below = last_within_below(a), in_above = last_within_above(b);
+    for (double fe : {std::nextafter(in_below, -inf), std::nextafter(last_within_above(a), inf), in_below}) {
+      excitation += exact(fe) + " 3\n";
+    }
+    for (double fe : {std::nextafter(last_within_below(b), -inf), std::nextafter(in_above, inf), in_above}) {
+      excitation += exact(fe) + " 5\n";
+    }
+    const std::string file = product_of(response, excitation);
+    EXPECT_EQ(file.size(), 62u) << file;  // two lines
+    if (file.size() != 62u) continue;
+    EXPECT_EQ(file.substr(15, 16), "   6.0000e+000 \n");
+    EXPECT_EQ(file.substr(46), "   1.0000e+001 \n");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The breakpoints' threshold |s1 - s2| > 0.1: one slope is 0 (equal
 // amplitudes) and the other ln 2 / ln q, with q found so that the quotient is
