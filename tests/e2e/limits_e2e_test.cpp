@@ -263,6 +263,8 @@ TEST(LimitsE2E, ReaderStopsAt200000Points) {
       {"200,001 pairs", 200001, "", "200000", "      2e+005", at_199999 + at_200000},
       {"200,000 pairs and a frequency", 200000, "200001", "200000", "      2e+005", at_199999 + at_200000},
       {"200,000 pairs and text", 200000, "end\n", "200000", "      2e+005", at_199999 + at_200000},
+      // The cap met in the middle of the buffer, with pairs behind it.
+      {"200,000 pairs and a thousand more", 201000, "", "200000", "      2e+005", at_199999 + at_200000},
   };
   for (const cap_case& c : cases) {
     SCOPED_TRACE(c.name);
