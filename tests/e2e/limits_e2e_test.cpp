@@ -95,8 +95,8 @@ double last_within_below(double fr) {
 }
 
 TEST(LimitsE2E, ToleranceOnBothSides) {
-  // Near these frequencies the difference can be exactly the double 0.001:
-  // both are multiples of 2^-62 below 2^-9, as 0.001 is.
+  // Frequencies this small can lie exactly the double 0.001 apart: 0.001 is a
+  // multiple of 2^-62, and so are they, with no bits lost in the difference.
   const double small = 0.00048828125;      // 2^-11
   const double small_hi = 0.00146484375;   // 3 x 2^-11
   const double at_above = small + 0.001;
