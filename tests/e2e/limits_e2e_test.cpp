@@ -65,14 +65,14 @@ TEST(LimitsE2E, AmplitudeGuard) {
       {"a decade below", "1e-51", "", ""},
       {"a decade below, negative", "-1e-51", "", ""},
   };
+  // All in one run: a point passed over leaves the start index where it was.
+  std::string excitation, want;
   for (const guard_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string file = product_of("10 2\n20 4\n", "10 " + c.amplitude + "\n15 " + c.amplitude + "\n");
-    std::string want;
+    excitation += "10 " + c.amplitude + "\n15 " + c.amplitude + "\n";
     if (!c.product_at_10.empty()) want += "  1.00000e+001 " + c.product_at_10 + " \n";
     if (!c.product_at_15.empty()) want += "  1.50000e+001 " + c.product_at_15 + " \n";
-    EXPECT_EQ(file, want);
   }
+  EXPECT_EQ(product_of("10 2\n20 4\n", excitation), want);
 }
 
 // ---------------------------------------------------------------------------
@@ -104,48 +104,62 @@ TEST(LimitsE2E, ToleranceOnBothSides) {
   ASSERT_EQ(at_above - small, 0.001);
   ASSERT_EQ(small_hi - at_below, 0.001);
 
-  struct tolerance_case {
+  // One run per response table: excitation point k has amplitude k + 1, so
+  // each product tells which point made it; "" where none may be made.
+  struct query {
     const char* name;
-    std::string response;
     double fe;
-    std::string product;  // the amplitude column, "" for no product
+    const char* product;
   };
-  std::vector<tolerance_case> cases = {
+  struct tolerance_run {
+    std::string response;
+    std::vector<query> queries;
+  };
+  std::vector<tolerance_run> runs = {
       // One response point: only the tolerance test can match.
-      {"exactly 0.001 above", exact(small) + " 2\n", at_above, ""},
-      {"just inside 0.001 above", exact(small) + " 2\n", last_within_above(small), "   4.0000e+000"},
-      {"exactly 0.001 below", exact(small_hi) + " 2\n", at_below, ""},
-      {"just inside 0.001 below", exact(small_hi) + " 2\n", last_within_below(small_hi), "   4.0000e+000"},
+      {exact(small) + " 2\n",
+       {{"exactly 0.001 above", at_above, ""}, {"just inside 0.001 above", last_within_above(small), "4.0000e+000"}}},
+      {exact(small_hi) + " 2\n",
+       {{"exactly 0.001 below", at_below, ""}, {"just inside 0.001 below", last_within_below(small_hi), "4.0000e+000"}}},
       // A second point above: the segment encloses what the tolerance does
-      // not reach, so exactly 0.001 above is interpolated.
-      {"exactly 0.001 above, enclosed", exact(small) + " 2\n1 4\n", at_above, "   4.0040e+000"},
-      {"just inside 0.001 above, enclosed", exact(small) + " 2\n1 4\n", last_within_above(small), "   4.0000e+000"},
+      // not reach, so exactly 0.001 above is interpolated (2.002).
+      {exact(small) + " 2\n1 4\n",
+       {{"exactly 0.001 above, enclosed", at_above, "2.0020e+000"},
+        {"just inside 0.001 above, enclosed", last_within_above(small), "4.0000e+000"}}},
   };
   for (double fr : {10.0, 100.0, 1000.0, 0.3, 123456.789}) {
-    const std::string one = exact(fr) + " 2\n";
-    const std::string around = exact(fr - 1) + " 1\n" + exact(fr) + " 2\n" + exact(fr + 1) + " 3\n";
     const double up = last_within_above(fr), down = last_within_below(fr);
-    cases.push_back({"just inside above", one, up, "   4.0000e+000"});
-    cases.push_back({"just outside above", one, std::nextafter(up, inf), ""});
-    cases.push_back({"just inside below", one, down, "   4.0000e+000"});
-    cases.push_back({"just outside below", one, std::nextafter(down, -inf), ""});
-    // Within the tolerance above a point, the point itself; just outside, the
-    // segment above it (2 + 0.001 = 2.001 x 2).
-    cases.push_back({"just inside above, enclosed", around, up, "   4.0000e+000"});
-    cases.push_back({"just outside above, enclosed", around, std::nextafter(up, inf), "   4.0020e+000"});
-    // Within the tolerance below a point, the segment below it still comes
-    // first (1 + 0.999 = 1.999 x 2), and just outside as well.
-    cases.push_back({"just inside below, enclosed", around, down, "   3.9980e+000"});
-    cases.push_back({"just outside below, enclosed", around, std::nextafter(down, -inf), "   3.9980e+000"});
+    runs.push_back({exact(fr) + " 2\n",
+                    {{"just inside above", up, "2.0000e+000"},
+                     {"just outside above", std::nextafter(up, inf), ""},
+                     {"just inside below", down, "6.0000e+000"},
+                     {"just outside below", std::nextafter(down, -inf), ""}}});
+    // Below a point the segment below it comes first, within the tolerance
+    // or not (1.999); above it, the point itself within the tolerance (2)
+    // and the segment above it just outside (2.001). The start index moves
+    // to the point at the first match above it, so those come last.
+    runs.push_back({exact(fr - 1) + " 1\n" + exact(fr) + " 2\n" + exact(fr + 1) + " 3\n",
+                    {{"just inside below, enclosed", down, "1.9990e+000"},
+                     {"just outside below, enclosed", std::nextafter(down, -inf), "3.9980e+000"},
+                     {"just inside above, enclosed", up, "6.0000e+000"},
+                     {"just outside above, enclosed", std::nextafter(up, inf), "8.0040e+000"}}});
   }
-  for (const tolerance_case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " at " + exact(c.fe) + " of " + c.response);
-    const std::string file = product_of(c.response, exact(c.fe) + " 2\n");
-    if (c.product.empty()) {
-      EXPECT_EQ(file, "");
-    } else {
-      EXPECT_EQ(file.substr(file.size() < 16 ? 0 : 15), c.product + " \n");
+  for (const tolerance_run& run : runs) {
+    SCOPED_TRACE(run.response);
+    std::string excitation;
+    std::vector<std::string> want;
+    for (std::size_t k = 0; k < run.queries.size(); ++k) {
+      excitation += exact(run.queries[k].fe) + " " + std::to_string(k + 1) + "\n";
+      if (*run.queries[k].product != '\0') want.push_back(run.queries[k].product);
     }
+    const std::string file = product_of(run.response, excitation);
+    std::vector<std::string> got;
+    for (std::size_t at = 0; at + 31 <= file.size(); at += 31) got.push_back(file.substr(at + 18, 11));
+    std::string queries;
+    for (std::size_t k = 0; k < run.queries.size(); ++k) {
+      queries += std::to_string(k + 1) + ": " + run.queries[k].name + " at " + exact(run.queries[k].fe) + "\n";
+    }
+    EXPECT_EQ(got, want) << queries << file;
   }
 }
 
