@@ -157,9 +157,9 @@ const std::vector<sample>& log_samples() {
     // The exact path: m in [0.75, 1.5) and the centre C / 32 nearest to it,
     // C from 24 to 48.
     s.range("exact path centres");
-    for (int c = 24; c <= 48; ++c) {
+    for (int c = 23; c <= 49; ++c) {  // and the next centre beyond each end
       const int e = static_cast<int>(s.below(2046)) - 1022;
-      if (c < 48) s.at(std::ldexp((c + 0.5) / 32, e), 2);
+      s.at(std::ldexp((c + 0.5) / 32, e), 2);
       s.across(std::ldexp((c - 0.5) / 32, e), std::ldexp((c + 0.5) / 32, e), 0.1);
     }
     for (const int e : {-1021, -1, 0, 1, 700}) s.at(std::ldexp(1.5, e), 3);
@@ -492,6 +492,35 @@ TEST(ieee_math_ranges, PowerQuickPhaseStaysWithinItsBound) {
   }
   EXPECT_GT(t.inputs, 10000u);
   EXPECT_EQ(t.mismatches, 0u);
+}
+
+// The power's reduction picks the step nearest 256 y log2(10) (within the
+// rounding of that product in doubles), and the table entry and the scale
+// of that step: |r| stays within the range the phases are made for, and
+// each interval's edges move neither way.
+TEST(ieee_math_ranges, PowerReductionPicksTheNearestStep) {
+  mpfr_t t;
+  mpfr_init2(t, 192);
+  std::uint64_t checked = 0, wrong = 0;
+  for (const sample& s : pow10_samples()) {
+    const double y = s.x;
+    if (!(std::fabs(y) <= 400)) continue;
+    const fast::pow10_reduced a = fast::reduce_pow10(y);
+    mpfr_set_ui(t, 10, MPFR_RNDN);
+    mpfr_log2(t, t, MPFR_RNDN);
+    mpfr_mul_d(t, t, 256 * y, MPFR_RNDN);  // 256 y is exact
+    mpfr_sub_d(t, t, a.nd, MPFR_RNDN);
+    const double off = std::fabs(mpfr_get_d(t, MPFR_RNDN));
+    const auto n = static_cast<std::int64_t>(a.nd);
+    const std::int64_t k = n >= 0 ? n / 256 : -((-n + 255) / 256);  // floor
+    ++checked;
+    if ((off > 0.5 + 0x1p-30 || a.k != k || a.two_j != &platform::tables::exp2_table[n - 256 * k]) && ++wrong <= 10)
+      ADD_FAILURE() << std::hexfloat << "y = " << y << ": n = " << a.nd << ", 256 y log2(10) - n = " << off
+                    << ", k = " << std::dec << a.k << " (" << s.range << ")";
+  }
+  mpfr_clear(t);
+  EXPECT_GT(checked, 20000u);
+  EXPECT_EQ(wrong, 0u);
 }
 
 // The double-double phase of 10^y (accurate_pow10.cpp) on every exponent of
