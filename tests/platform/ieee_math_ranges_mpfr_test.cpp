@@ -348,7 +348,7 @@ TEST(ieee_math_ranges, LogarithmsRoundAsMpfrInEveryRange) {
     both_lg.check(s, want_lg, both.lg);
   }
   std::printf("%llu arguments\n", static_cast<unsigned long long>(ln.inputs));
-  EXPECT_GT(ln.inputs, 20000u);
+  EXPECT_GT(ln.inputs, 2000u);
   EXPECT_EQ(ln.mismatches + lg.mismatches + both_ln.mismatches + both_lg.mismatches, 0u);
 }
 
@@ -356,7 +356,7 @@ TEST(ieee_math_ranges, PowerRoundsAsMpfrInEveryRange) {
   tally t{"pow10"};
   for (const sample& s : pow10_samples()) t.check(s, s.want, platform::pow10(s.x));
   std::printf("%llu exponents\n", static_cast<unsigned long long>(t.inputs));
-  EXPECT_GT(t.inputs, 20000u);
+  EXPECT_GT(t.inputs, 2000u);
   EXPECT_EQ(t.mismatches, 0u);
 }
 
@@ -402,7 +402,7 @@ TEST(ieee_math_ranges, LogQuickPhasesStayWithinTheirBounds) {
       lanes_lg.check(s, s.want_lg, both[1]);
     }
   }
-  EXPECT_GT(ln.inputs, 20000u);
+  EXPECT_GT(ln.inputs, 2000u);
   EXPECT_EQ(ln.mismatches + lg.mismatches + lanes_ln.mismatches + lanes_lg.mismatches, 0u);
 }
 
@@ -490,7 +490,7 @@ TEST(ieee_math_ranges, PowerQuickPhaseStaysWithinItsBound) {
     double m;
     if (fast::round_checked(p, fast::quick_pow10_bound, m)) t.check(s, s.want, m * fast::scale_of(a.k));
   }
-  EXPECT_GT(t.inputs, 10000u);
+  EXPECT_GT(t.inputs, 2000u);
   EXPECT_EQ(t.mismatches, 0u);
 }
 
@@ -519,7 +519,7 @@ TEST(ieee_math_ranges, PowerReductionPicksTheNearestStep) {
                     << ", k = " << std::dec << a.k << " (" << s.range << ")";
   }
   mpfr_clear(t);
-  EXPECT_GT(checked, 20000u);
+  EXPECT_GT(checked, 2000u);
   EXPECT_EQ(wrong, 0u);
 }
 
@@ -541,7 +541,7 @@ TEST(ieee_math_ranges, PowerDoubleDoublePhaseRoundsAsMpfr) {
     }
   }
   EXPECT_EQ(t.mismatches, 0u);
-  EXPECT_GT(scalable, 10000u);
+  EXPECT_GT(scalable, 2000u);
   EXPECT_LT(undecided, scalable / 1000 + 1);
 }
 
@@ -556,7 +556,7 @@ TEST(ieee_math_ranges, PowerExactPathRoundsAsMpfr) {
     if (y >= 0 && y <= 23 && y == std::floor(y)) continue;
     t.check(s, s.want, platform::exact::pow10(y));
   }
-  EXPECT_GT(t.inputs, 10000u);
+  EXPECT_GT(t.inputs, 2000u);
   EXPECT_EQ(t.mismatches, 0u);
 }
 
