@@ -30,8 +30,8 @@ using namespace e2e;
 const std::string worked_statistics =
     statistics("3", "          10", "          40", "8", "           5", "          60");
 
-// The worked example's breakpoints: the product's first point, the points
-// where its slope changes, and its last point.
+// The worked example's breakpoint file (what it holds is tested in
+// breakpoints_e2e_test; here only the name it is written under).
 const std::string worked_breakpoints =
     " 1.0001e+001  6.0000e+000 \n 1.5000e+001  6.0000e+000 \n 2.0000e+001  3.9999e+000 \n 4.0000e+001  2.0000e+000 \n";
 
