@@ -10,6 +10,7 @@
 #include "platform/answers.h"
 #include "platform/console.h"
 #include "platform/file_identity.h"
+#include "platform/file_name.h"
 #include "platform/key_wait.h"
 #include "platform/large_pages.h"
 #include "platform/text_writer.h"
@@ -64,7 +65,7 @@ int stopped() {
 // nothing and replaces nothing.
 std::FILE* open_input(const char* name, platform::word_status got) {
   if (got == platform::word_status::too_long || platform::is_directory(name)) return nullptr;
-  return std::fopen(name, "rb");
+  return platform::open_named_file(name, "rb");
 }
 
 bool check_input(std::FILE* f, const char* name, platform::word_status got) {

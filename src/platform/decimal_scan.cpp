@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "decimal_scale.h"
+#include "decimal_to_double.h"
 
 namespace platform {
 
@@ -62,7 +63,7 @@ double decimal_builder::value() const {
   text[n++] = 'e';
   auto r = std::to_chars(text + n, text + sizeof text, e);
   double v = 0;
-  auto [ptr, ec] = std::from_chars(text, r.ptr, v);
+  auto [ptr, ec] = decimal_to_double(text, r.ptr, v);
   (void)ptr;
   if (ec == std::errc::result_out_of_range) {
     v = e > 0 ? std::numeric_limits<double>::infinity() : 0.0;

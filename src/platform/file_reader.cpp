@@ -21,6 +21,7 @@ bool file_reader::fill(std::size_t need) {
     // fits after them.
     if (end_ + need > buffer_size || buffer_size - end_ < read_block) {
       std::memmove(buf_, buf_ + pos_, end_ - pos_);
+      dropped_ += pos_;
       end_ -= pos_;
       pos_ = 0;
     }

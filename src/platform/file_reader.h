@@ -17,6 +17,7 @@ class file_reader {
   void reset(std::FILE* f) {
     file_ = f;
     pos_ = end_ = 0;
+    dropped_ = 0;
     at_end_ = false;
     error_ = 0;
   }
@@ -38,6 +39,10 @@ class file_reader {
   // (0 when none did): errno taken right at the failed read.
   int error() const { return error_; }
 
+  // The bytes consumed since reset: the offset, from where the reading
+  // started, of the first byte not yet consumed.
+  std::size_t consumed() const { return dropped_ + (pos_ < end_ ? pos_ : end_); }
+
  private:
   // Makes at least `need` bytes available past pos_, unless the file ends
   // first; a read error counts as the end of the file.
@@ -46,6 +51,7 @@ class file_reader {
   std::FILE* file_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::size_t dropped_ = 0;  // consumed bytes moved out of the buffer
   bool at_end_ = false;
   int error_ = 0;
   char buf_[buffer_size];

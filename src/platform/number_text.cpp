@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/decimal_scan.h"
 #include "platform/leading_digits.h"
 #include "platform/quick_exp_text.h"
 
@@ -277,6 +278,15 @@ char* put_int(char* out, long long v) {
   std::size_t n = static_cast<std::size_t>(tmp + sizeof tmp - t);
   std::memcpy(out, t, n);
   return out + n;
+}
+
+std::size_t marker_length(const char* p, const char* end) {
+  const char* q = p;
+  if (q < end && (*q == '+' || *q == '-')) ++q;
+  if (end - q < 3 || !(q[0] >= '0' && q[0] <= '9') || q[1] != '.' || q[2] != '#') return 0;
+  q += 3;
+  while (q < end && !is_space(static_cast<unsigned char>(*q))) ++q;
+  return static_cast<std::size_t>(q - p);
 }
 
 }  // namespace platform

@@ -45,4 +45,11 @@ char* put_general(char* out, double v, int width, int precision);
 // "%ld"
 char* put_int(char* out, long long v);
 
+// The length of the marker that starts at p, as the conversions write an
+// infinity or NaN with two decimals or more ("1.#INFe+000", "-1.#IND00"): a sign
+// or none, a digit, the point and '#', then the rest of the word up to the
+// next white space or end. 0 when no marker starts at p. For readers of the
+// program's own files; the decimal scanner knows no markers.
+std::size_t marker_length(const char* p, const char* end);
+
 }  // namespace platform

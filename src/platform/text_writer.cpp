@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "file_identity.h"
+#include "file_name.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ bool text_writer::open(const char* name) {
     return false;
   }
   errno = 0;
-  file_ = std::fopen(name, "w");
+  file_ = open_named_file(name, "w");
   if (file_ == nullptr) {
     error_ = errno != 0 ? errno : EINVAL;
     failed_ = true;

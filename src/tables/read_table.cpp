@@ -146,3 +146,5 @@ void read_table(std::FILE* f, func_table& t) {
 }
 
 int read_table_error() { return reader.error(); }
+
+std::size_t read_table_consumed() { return reader.consumed(); }

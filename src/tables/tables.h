@@ -3,6 +3,7 @@
 // resampling onto a uniform grid with the dialogue that asks for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -24,6 +25,12 @@ void read_table(std::FILE* f, func_table& t);
 // When the file's error indicator is set after read_table: the system's
 // error number of the read that failed (0 when it gave none).
 int read_table_error();
+
+// After read_table: the bytes of the file it consumed, counted from where it
+// started. Past them lies only white space before the item that ended the
+// reading (text that is not a number), the end of the file, or, when the
+// table is full, whatever follows its last point.
+std::size_t read_table_consumed();
 
 // The resampling step in Hz, entered at the step prompt and read by intlog.
 extern double bandwidth;

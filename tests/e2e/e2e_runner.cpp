@@ -35,6 +35,16 @@ namespace fs = std::filesystem;
 // A device that takes no byte: every write to it fails as on a full disk.
 const char* const full_device = "/dev/full";
 
+// A name or path of the tests, its bytes taken as UTF-8: on Windows the
+// UTF-16 name the file system has; elsewhere the bytes themselves.
+fs::path utf8_path(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
+
+// A file's name as the tests write it: UTF-8 on Windows, the bytes elsewhere.
+std::string utf8_name(const fs::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 void write_file(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
   out << content;
@@ -47,7 +57,7 @@ std::map<std::string, std::string> regular_files(const fs::path& dir) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kind;
-    if (fs::is_regular_file(it->path(), kind)) files[it->path().filename().string()] = read_file(it->path().string());
+    if (fs::is_regular_file(it->path(), kind)) files[utf8_name(it->path().filename())] = read_file(utf8_name(it->path()));
   }
   return files;
 }
@@ -215,7 +225,7 @@ void make_link(const std::string& target, const std::string& link) {
 }
 
 std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(utf8_path(path), std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -235,7 +245,7 @@ run_result run(const run_input& in, console_to out) {
   const fs::path dir = make_temp_dir();
   const fs::path work = dir / "work";
   fs::create_directory(work);
-  for (const auto& [name, content] : in.files) write_file(work / name, content);
+  for (const auto& [name, content] : in.files) write_file(work / utf8_path(name), content);
   if (in.prepare) in.prepare(work.string());
   write_file(dir / "stdin", in.answers);
   // What the folder holds before the run: a file that the run leaves as it

@@ -12,6 +12,8 @@
 
 namespace e2e {
 
+// File names in these structures are UTF-8 on Windows (the runner writes and
+// lists the files by their UTF-16 names), the bytes of the name elsewhere.
 struct run_input {
   std::vector<std::pair<std::string, std::string>> files;  // name, content
   std::string answers;                                     // standard input
@@ -39,7 +41,8 @@ run_result run(const run_input& in, console_to out = console_to::file);
 // the second name ("\n\n"), that every run prints.
 std::string opening();
 
-// The content of a file, read whole; empty when it cannot be read.
+// The content of a file, read whole; empty when it cannot be read. The
+// path is UTF-8 on Windows, as the names above.
 std::string read_file(const std::string& path);
 
 // A file that the program, or a text_writer in a test, wrote in text mode,

@@ -97,6 +97,31 @@ TEST(FaultsE2E, NoFinalLineEnd) {
   }
 }
 
+// The excitation file ends without a line end where the look-ahead of the
+// reader's quick pairs ends (129 bytes after the line end before its two
+// long last pairs, whose numbers are written with zeros that only place the
+// point), and the response file read before it through the same buffer was
+// longer: its "5 5" lies right behind the excitation's last "2". The last
+// product is 1 x 2 all the same.
+TEST(FaultsE2E, NoFinalLineEndWhereTheLookAheadEnds) {
+  const std::string excitation =
+      "\n\n3 4\n"
+      "+0000000.00000001000000000000000000E+0000012 +0000000.00000003000000000000000000E+0000008\n"
+      "+0000000.00000002000000000000000e+12 2";
+  ASSERT_EQ(excitation.size() - excitation.find("\n+"), 129u);
+  std::string response = "0 1\n1000000000 1\nend";
+  response += std::string(excitation.size() - response.size(), ' ');
+  for (int i = 0; i < 50; ++i) response += "5 5\n";
+  const std::vector<std::pair<std::string, std::string>> inputs = {{"r.txt", response}, {"e.txt", excitation}};
+  e2e::run_result r = e2e::run({inputs, "r.txt e.txt out.txt 2 2", nullptr});
+  EXPECT_EQ(r.files["out.txt"],
+            "  3.00000e+000    4.0000e+000 \n"
+            "  1.00000e+004    3.0000e+000 \n"
+            "  2.00000e+004    2.0000e+000 \n");
+  EXPECT_EQ(r.status, 0);
+  expect_inputs_kept(r, inputs, {"out.txt"}, "look-ahead");
+}
+
 // Numbers written with ten million digits read as the nearest double, in
 // bounded memory: here 10 as 1 followed by 9,999,999 zeros and an exponent,
 // and 3 as 3. followed by ten million digits just above it.

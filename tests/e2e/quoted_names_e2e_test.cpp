@@ -64,6 +64,10 @@ TEST(QuotedNamesE2E, WhatTheNameIs) {
   const name_case cases[] = {
       {"a quote that does not close on its line starts a word, as without quotes", "\"r.txt e.txt\nout.txt\"\n",
        e2e::opening() + "\n Failed to open file: \"r.txt \n" + press_any_key},
+      {"a carriage return ends the line as a line feed does", "\"r.txt e.txt\rout.txt\"\n",
+       e2e::opening() + "\n Failed to open file: \"r.txt \n" + press_any_key},
+      {"so does a carriage return with its line feed", "\"r.txt e.txt\r\nout.txt\"\n",
+       e2e::opening() + "\n Failed to open file: \"r.txt \n" + press_any_key},
       {"a quote that closes later on the line takes in the blanks", "\"r.txt e.txt\" out.txt\n",
        e2e::opening() + "\n Failed to open file: r.txt e.txt \n" + press_any_key},
       {"an empty quoted name fails to open", "\"\" e.txt out.txt\n",
@@ -93,6 +97,39 @@ TEST(QuotedNamesE2E, UnclosedQuoteIsReadAsAWord) {
                            trace("2", "7") + product_named("out.txt\"") + breakpoint_question + press_any_key);
   EXPECT_EQ(r.files["out.txt\""], worked_product);
   EXPECT_EQ(r.status, 0);
+}
+
+// The same at every name prompt and for every line end: an unclosed quote
+// followed by a carriage return, a line feed, or both, with a quote further
+// on that a search past the line end would take for the closing one.
+TEST(QuotedNamesE2E, UnclosedQuoteStopsAtEveryLineEnd) {
+  const std::string plain_names[] = {"r.txt", "e.txt", "o.txt", "b.txt"};
+  e2e::run_result plain = e2e::run({{{"r.txt", response_text}, {"e.txt", excitation_text}},
+                                    "r.txt e.txt o.txt 2 1 b.txt\n", nullptr});
+  const std::string breakpoints = plain.files["b.txt"];
+  ASSERT_FALSE(breakpoints.empty());
+  for (const char* line_end : {"\r", "\n", "\r\n"}) {
+    for (int quoted = 0; quoted < 4; ++quoted) {
+      SCOPED_TRACE("line end " + std::string(line_end[0] == '\r' ? "CR" : "LF") + (line_end[1] ? " LF" : "") +
+                   " after the quoted name " + std::to_string(quoted + 1));
+      std::string names[4];
+      for (int k = 0; k < 4; ++k) names[k] = (k == quoted ? "\"" : "") + plain_names[k];
+      std::string answers;
+      for (int k = 0; k < 4; ++k) {
+        answers += names[k] + (k == quoted ? line_end : " ");
+        if (k == 2) answers += "2 1 ";  // the two questions between the output and the breakpoint names
+      }
+      answers += "never read\"\n";
+      e2e::run_result r = e2e::run({{{names[0], response_text}, {names[1], excitation_text}}, answers, nullptr});
+      EXPECT_EQ(r.console, e2e::opening() + opened(names[0], names[1]) + worked_statistics + declined_resampling +
+                               trace("2", "7") + product_named(names[2]) + breakpoint_question +
+                               breakpoint_name_prompt + "\n" + breakpoints + press_any_key);
+      EXPECT_EQ(r.files[names[2]], worked_product);
+      EXPECT_EQ(r.files[names[3]], breakpoints);
+      EXPECT_EQ(r.files.size(), 4u);
+      EXPECT_EQ(r.status, 0);
+    }
+  }
 }
 
 #endif

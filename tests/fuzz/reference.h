@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/decimal_to_double.h"
+
 namespace ref {
 
 inline bool space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -57,7 +59,7 @@ inline double token_value(const unsigned char* s, std::size_t n) {
   bool negative = n > 0 && b[0] == '-';
   if (n > 0 && (b[0] == '+' || b[0] == '-')) ++b;
   double v = 0;
-  std::from_chars_result r = std::from_chars(b, e, v);
+  std::from_chars_result r = platform::decimal_to_double(b, e, v);
   if (r.ptr != e) std::abort();  // the grammar and the library disagree on the token
   if (r.ec == std::errc::result_out_of_range) {
     // Too large or too small: strtod tells which, on the same text.

@@ -2,6 +2,7 @@
 // value is the nearest double however long the number is written.
 #include "platform/decimal_scan.h"
 #include "platform/decimal_scan_text.h"
+#include "platform/decimal_to_double.h"
 
 #include <gtest/gtest.h>
 
@@ -311,7 +312,7 @@ TEST(DecimalScan, QuickScanInABuffer) {
       const std::string token = text.substr(0, r.pos);
       double want = 0;
       const char* from = token.data() + (token[0] == '+' ? 1 : 0);
-      const auto res = std::from_chars(from, token.data() + token.size(), want);
+      const auto res = platform::decimal_to_double(from, token.data() + token.size(), want);
       if (res.ec == std::errc()) {
         EXPECT_EQ(bits(v), bits(want)) << token;
       }
@@ -398,7 +399,7 @@ TEST(DecimalScan, AgreesWithFromCharsOnRandomTokens) {
     ASSERT_EQ(bits(in_buffer.value), bits(in_place.value)) << t;
     const char* first = t.data() + (t[0] == '+' ? 1 : 0);
     double want = 0;
-    auto res = std::from_chars(first, t.data() + t.size(), want);
+    auto res = platform::decimal_to_double(first, t.data() + t.size(), want);
     if (res.ec == std::errc::result_out_of_range) continue;  // checked in the grammar table
     ASSERT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(want)) << t;
     ASSERT_EQ(bits(in_place.value), bits(want)) << t;
@@ -578,7 +579,7 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
     }
     const bool negative = t[0] == '-';
     double want = 0;
-    const auto res = std::from_chars(t.data() + (negative ? 1 : 0), t.data() + t.size(), want);
+    const auto res = platform::decimal_to_double(t.data() + (negative ? 1 : 0), t.data() + t.size(), want);
     if (res.ec == std::errc::result_out_of_range) {
       // Beyond the range: an infinity or a zero, as strtod tells.
       want = std::strtod(t.c_str() + (negative ? 1 : 0), nullptr) > 1 ? std::numeric_limits<double>::infinity() : 0.0;
@@ -603,7 +604,7 @@ TEST(DecimalScan, ScalingOfNormalResultsAgreesWithFromChars) {
   const auto reference = [](std::uint64_t w, int q) {
     const std::string t = std::to_string(w) + "e" + std::to_string(q);
     double v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
+    platform::decimal_to_double(t.data(), t.data() + t.size(), v);
     return v;
   };
   std::mt19937_64 g(17);

@@ -267,6 +267,7 @@ TEST(KeyWait, FunctionCursorAndControlKeysEndTheWait) {
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/e2e_runner.h"
 
@@ -356,6 +357,28 @@ struct terminal_run {
     return s;
   }
   void press(const std::string& bytes) const { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  // The bytes the terminal still holds for whoever reads it next (the shell,
+  // once the program has ended), counted and read as a program in raw mode
+  // reads them: in line mode an unfinished line would not show. The test's
+  // own handle takes the terminal out of line mode for this.
+  std::string left_for_the_shell() const {
+    termios raw = modes();
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(slave, TCSANOW, &raw);
+    // A poll first: it lets the terminal take in bytes that the other side
+    // has written and it has not yet passed on, which a count would miss.
+    pollfd p{slave, POLLIN, 0};
+    poll(&p, 1, 0);
+    int pending = -1;
+    ioctl(slave, FIONREAD, &pending);
+    std::string left;
+    char buf[64];
+    for (ssize_t n; (n = read(slave, buf, sizeof buf)) > 0;) left.append(buf, static_cast<std::size_t>(n));
+    EXPECT_EQ(pending, static_cast<int>(left.size()));
+    return left;
+  }
 };
 
 // Pending standard input does not end the wait; one key does, without
@@ -380,6 +403,53 @@ TEST(KeyWait, AFunctionKeyIsOneKeyAndLeavesNothingBehind) {
   int pending = -1;
   ioctl(run.slave, FIONREAD, &pending);
   EXPECT_EQ(pending, 0);
+  EXPECT_EQ(run.left_for_the_shell(), "");
+}
+
+// A function or cursor key whose bytes arrive in pieces (ESC, a short pause,
+// the rest: a slow link, a busy machine) is still one key: the wait takes
+// the rest of its sequence, and once the program has ended nothing is left
+// for the shell, counted while the terminal is out of line mode. Each
+// sequence split at each of its places, the pause up to 20 ms (the wait
+// gives the rest of a sequence 30 ms after each piece); a lone ESC is the
+// Escape key and ends the wait by itself. A case whose pause the machine
+// stretched to 25 ms or more is run again.
+TEST(KeyWait, AFunctionKeyInPiecesLeavesNothingBehind) {
+  using clock = std::chrono::steady_clock;
+  struct piece_case {
+    std::string key;
+    std::size_t split;  // bytes in the first piece
+    int pause_ms;
+  };
+  std::vector<piece_case> cases = {{"\x1b", 1, 0}};
+  for (const std::string key : {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[1;5C"}) {
+    for (std::size_t split = 1; split < key.size(); ++split) cases.push_back({key, split, 12});
+  }
+  for (int pause : {0, 3, 20}) cases.push_back({"\x1b[A", 1, pause});
+  for (const piece_case& c : cases) {
+    std::string name;
+    for (char ch : c.key) name += ch == 0x1b ? std::string("ESC") : std::string(1, ch);
+    if (c.split < c.key.size()) name.insert(c.split + 2, " ... ");
+    SCOPED_TRACE(name + ", " + std::to_string(c.pause_ms) + " ms");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      terminal_run run("");
+      ASSERT_TRUE(run.waiting());
+      const clock::time_point first = clock::now();
+      run.press(c.key.substr(0, c.split));
+      if (c.split < c.key.size()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
+        run.press(c.key.substr(c.split));
+      }
+      const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - first);
+      EXPECT_EQ(run.status_within(5000), 0);
+      const std::string left = run.left_for_the_shell();
+      if (pause.count() >= 25) continue;
+      std::string shown;
+      for (char ch : left) shown += ch == 0x1b ? std::string("ESC") : std::string(1, ch);
+      EXPECT_EQ(shown, "");
+      break;
+    }
+  }
 }
 
 // A signal during the wait ends the run, and the terminal is usable again.

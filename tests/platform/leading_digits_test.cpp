@@ -3,6 +3,7 @@
 // exponent wherever the product decides, and a decision for all but a
 // vanishing few.
 #include "platform/leading_digits.h"
+#include "platform/decimal_to_double.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(LeadingDigits, NearHalfwayPoints) {
     for (int k = 0; k < 16; ++k) t += static_cast<char>('0' + g() % 10);
     t += "5e" + std::to_string(static_cast<int>(g() % 600) - 300);
     double a = 0;
-    std::from_chars(t.data(), t.data() + t.size(), a);
+    platform::decimal_to_double(t.data(), t.data() + t.size(), a);
     check(a);
     check(std::nextafter(a, 0.0));
     check(std::nextafter(a, 1e308));

@@ -312,6 +312,35 @@ TEST(NumberText, FixedCases) {
   }
 }
 
+// Every marker the e and f conversions write with two decimals or more is
+// taken whole, up to the blank after it (one decimal rounds the '#' itself
+// up); numbers and near misses are not markers.
+TEST(NumberText, MarkerLength) {
+  const uint64_t markers[] = {plus_inf, minus_inf, indefinite, plus_qnan, 0xFFF0000000000001u};
+  for (uint64_t bits : markers) {
+    for (form f : {form::e, form::f}) {
+      for (int precision = 2; precision <= 12; ++precision) {
+        const std::string text = call(f, from_bits(bits), 14, precision) + " 5";
+        const std::size_t start = text.find_first_not_of(' ');
+        const std::size_t blank = text.find(' ', start);
+        EXPECT_EQ(platform::marker_length(text.data() + start, text.data() + text.size()), blank - start)
+            << text;
+      }
+    }
+  }
+  struct other {
+    std::string text;
+    std::size_t length;
+  };
+  const other others[] = {
+      {"1.0000e+000", 0}, {"-1.5", 0}, {"1#INF", 0},    {".#INF", 0},       {"1.", 0},
+      {"+.#", 0},         {"", 0},     {"-", 0},        {"12.#INF", 0},     {"x1.#INF", 0},
+      {"1.#", 3},         {"-1.#", 4}, {"+1.#Je+000\t7", 10}, {"1.#INF\r\n2", 6},
+  };
+  for (const other& o : others)
+    EXPECT_EQ(platform::marker_length(o.text.data(), o.text.data() + o.text.size()), o.length) << o.text;
+}
+
 struct reduce_case {
   const char* name;
   uint64_t bits;

@@ -4,7 +4,7 @@
 # that runs; `cpack` packs the same files into a .tar.gz that works unpacked.
 #
 # Usage: install_test.sh CMAKE CPACK BUILD_DIR SOURCE_DIR
-# A cross-built vantor runs under the command in VANTOR_EMULATOR (qemu-user).
+# Cross-built programs run under the command in VANTOR_EMULATOR (qemu-user).
 set -u
 
 cmake=$1 cpack=$2 build=$3 src=$4
@@ -45,6 +45,8 @@ check "bin/vantor-plot is installed and executable" test -x prefix/bin/vantor-pl
 check "the user's guide, picture and examples are installed" \
   test -f prefix/share/doc/vantor/README.md -a -f prefix/share/doc/vantor/docs/example.png \
     -a -f prefix/share/doc/vantor/examples/response.txt -a -f prefix/share/doc/vantor/examples/excitation.txt
+check "the manual pages vantor(1) and vantor-plot(1) are installed, gzipped" \
+  gzip -t prefix/share/man/man1/vantor.1.gz prefix/share/man/man1/vantor-plot.1.gz
 
 # Every relative link and picture in the installed guide leads to a file
 # installed beside it (web links and anchors within the page aside).
@@ -62,10 +64,10 @@ check "the installed vantor computes what the build tree's does" \
   cmp -s tree/p.txt installed/p.txt
 check "... breakpoints too" cmp -s tree/b.txt installed/b.txt
 
-prefix/bin/vantor-plot -h >help.txt 2>&1
+$emulator prefix/bin/vantor-plot -h >help.txt 2>&1
 check "the installed vantor-plot runs (-h)" grep -q "^Usage: vantor-plot" help.txt
 if command -v gnuplot >/dev/null 2>&1; then
-  (cd installed && "$tmp/prefix/bin/vantor-plot" examples/response.txt examples/excitation.txt \
+  (cd installed && $emulator "$tmp/prefix/bin/vantor-plot" examples/response.txt examples/excitation.txt \
      p.txt b.txt -o run.svg)
   check "the installed vantor-plot draws the run" test "$?" -eq 0 -a -s installed/run.svg
 else

@@ -1,18 +1,19 @@
 #!/bin/sh
 # vantor-plot end to end: renders a real run of the built program (the
-# examples, resampled, with breakpoints) to PNG and SVG and looks inside the
-# pictures; then the files users write (CR LF, tabs, zero and negative values,
-# vantor's non-finite markers) and every refusal with its message and status.
+# examples, resampled, with breakpoints) to PNG and SVG, looks inside the
+# pictures and checks the table of levels; then the files users write (CR LF,
+# tabs, zero and negative values, vantor's non-finite markers), the levels of
+# known curves, long files, and every refusal with its message and status.
 #
-# Usage: vantor_plot_test.sh VANTOR_EXECUTABLE SOURCE_DIR
+# Usage: vantor_plot_test.sh VANTOR_EXECUTABLE VANTOR_PLOT_EXECUTABLE SOURCE_DIR
 # Exit status 77 (a skip for CTest) when gnuplot or python3 is missing.
-# A cross-built vantor runs under the command in VANTOR_EMULATOR (qemu-user).
+# Cross-built programs run under the command in VANTOR_EMULATOR (qemu-user).
 set -u
 
 vantor=$1
-src=$2
+plot=$2
+src=$3
 emulator=${VANTOR_EMULATOR-}
-plot=$src/tools/vantor-plot
 
 if ! command -v gnuplot >/dev/null 2>&1; then
   echo "gnuplot is not installed (Debian: gnuplot-nox): vantor-plot test skipped"
@@ -40,10 +41,16 @@ check() { # NAME COMMAND...: passes when the command succeeds
   if "$@"; then pass "$name"; else fail "$name"; fi
 }
 
-# Runs vantor-plot, keeping its status in $status and its messages in err.txt.
+# Runs vantor-plot, keeping its status in $status, its table in out.txt and
+# its messages in err.txt.
 run_plot() {
-  "$plot" "$@" >out.txt 2>err.txt
+  $emulator "$plot" "$@" >out.txt 2>err.txt
   status=$?
+}
+
+# The row of FILE in the table of levels in out.txt, blanks squeezed.
+row() {
+  awk -v f="$1" '$NF == f { $1 = $1; print }' out.txt
 }
 
 # ---- a real run: product and breakpoints from the built program ----
@@ -108,6 +115,15 @@ EOF
 run_plot examples/response.txt examples/excitation.txt p.txt b.txt -o run.png
 check "PNG: status 0" test "$status" -eq 0
 check "PNG: no message on a clean run" test ! -s err.txt
+# The table of levels for the example run, byte for byte.
+cat >levels.txt <<'END'
+role        points     first Hz      last Hz       area        rms  file
+response        25           10         2000      196.4      14.01  examples/response.txt
+excitation      12           20         2000      36.70      6.058  examples/excitation.txt
+product        199           20         2000      4.721      2.173  p.txt
+breakpoints     14           20         2000      4.747      2.179  b.txt
+END
+check "PNG: the table of levels on standard output" cmp -s levels.txt out.txt
 set -- $(png_facts run.png)
 check "PNG: signature and the default size 800x560 in IHDR" test "$1 $2" = "800 560"
 check "PNG: the response, excitation and product lines are drawn" \
@@ -153,14 +169,17 @@ EOF
 
 run_plot examples/response.txt examples/excitation.txt p.txt b.txt -o run.svg
 check "SVG: status 0" test "$status" -eq 0
-check "SVG: parses as XML and holds the four series with their data" \
-  svg_check run.svg "response: examples/response.txt" 25 "excitation: examples/excitation.txt" 12 \
-    "product: p.txt" "$products" "breakpoints: b.txt" "=$breakpoints"
+check "SVG: parses as XML and holds the four series with their data, the rms in the legend" \
+  svg_check run.svg "response: examples/response.txt" 25 "excitation: examples/excitation.txt (rms 6.058)" 12 \
+    "product: p.txt (rms 2.173)" "$products" "breakpoints: b.txt" "=$breakpoints"
+check "SVG: the same table" cmp -s levels.txt out.txt
 
 run_plot examples/response.txt examples/excitation.txt p.txt -o three.svg
 check "SVG: without a breakpoint file, three series" \
-  svg_check three.svg "response: examples/response.txt" 25 "excitation: examples/excitation.txt" 12 \
-    "product: p.txt" "$products"
+  svg_check three.svg "response: examples/response.txt" 25 "excitation: examples/excitation.txt (rms 6.058)" 12 \
+    "product: p.txt (rms 2.173)" "$products"
+check "SVG: without a breakpoint file, three rows" test "$(wc -l <out.txt)" -eq 4
+
 
 # ---- files as users and the program write them ----
 # CR LF, tabs, blank lines, a pair split over two lines: 4 points, all drawn.
@@ -172,8 +191,10 @@ printf '1 1\n2 2\nend\n3 3\n' >stops.txt
 run_plot user.txt stops.txt examples/excitation.txt marked.txt -o user.svg
 check "user files: status 0 despite left-out points" test "$status" -eq 0
 check "user files: each point read the program's way, markers left out" \
-  svg_check user.svg "response: user.txt" 4 "excitation: stops.txt" 2 \
-    "product: examples/excitation.txt" 12 "breakpoints: marked.txt" "=2"
+  svg_check user.svg "response: user.txt" 4 "excitation: stops.txt (rms 1.225)" 2 \
+    "product: examples/excitation.txt (rms 6.058)" 12 "breakpoints: marked.txt" "=2"
+check "user files: the points drawn, marked and left-out ones not counted" \
+  test "$(row marked.txt)" = "breakpoints 2 30 60 11.25 3.355 marked.txt"
 check "user files: a note names the left-out points" \
   grep -q "marked.txt: 4 of 6 points left out" err.txt
 check "user files: a note names where reading stopped" \
@@ -190,13 +211,66 @@ check "a file without a drawable point: status 0 and a note" \
 check "a file without a drawable point: named in the legend" \
   grep -q "excitation: nothing.txt (no point to draw)" partial.svg
 check "a file without a drawable point: the note" grep -q "nothing.txt: no point to draw" err.txt
+check "a file without a drawable point: a row of dashes" \
+  test "$(row nothing.txt)" = "excitation 0 - - - - nothing.txt"
+
+# ---- levels of known curves ----
+# A random-vibration profile in g^2/Hz: 20 Hz 0.0053, 150 Hz 0.04, 600 Hz
+# 0.04, 2000 Hz 0.0036 has an area of 37.74 g^2, 6.143 g rms, 3 x rms 18.43 g.
+printf '20 0.0053\n150 0.04\n600 0.04\n2000 0.0036\n' >profile.txt
+# One segment of slope -1: the area is a1 f1 ln(f2/f1) = 10 ln 10 = 23.03.
+printf '10 1\n100 0.1\n' >minus1.txt
+# A flat segment: 2 x (110 - 10) = 200.
+printf '10 2\n110 2\n' >flat.txt
+# One point: no segment, area 0.
+printf '50 3\n' >single.txt
+run_plot profile.txt minus1.txt profile.txt flat.txt -o levels.svg
+check "levels: status 0, no message" test "$status" -eq 0 -a ! -s err.txt
+check "levels: the profile, 37.74 g^2 and 6.143 g rms" \
+  test "$(row profile.txt | head -n 1)" = "response 4 20 2000 37.74 6.143 profile.txt"
+check "levels: the profile's 3 x rms is 18.43 g" \
+  test "$(row profile.txt | awk 'NR == 1 { printf "%.2f", 3 * $6 }')" = "18.43"
+check "levels: a segment of slope -1" test "$(row minus1.txt)" = "excitation 2 10 100 23.03 4.799 minus1.txt"
+check "levels: a flat segment" test "$(row flat.txt)" = "breakpoints 2 10 110 200.0 14.14 flat.txt"
+check "levels: the rms of the excitation and of the product in the legend" \
+  svg_check levels.svg "response: profile.txt" 4 "excitation: minus1.txt (rms 4.799)" 2 \
+    "product: profile.txt (rms 6.143)" 4 "breakpoints: flat.txt" "=2"
+run_plot single.txt single.txt single.txt -o single.svg
+check "levels: one point, area 0" test "$status $(row single.txt | head -n 1)" = "0 response 1 50 50 0.000 0.000 single.txt"
+
+# Where the frequency falls, the segment is left out of the area, with a note;
+# a step at one frequency adds nothing.
+printf '10 1\n100 1\n50 1\n200 1\n200 3\n300 3\n' >falls.txt
+run_plot falls.txt falls.txt falls.txt -o falls.svg
+check "levels: a falling segment left out: 90 + 150 + 0 + 300" \
+  test "$status $(row falls.txt | head -n 1)" = "0 response 6 10 300 540.0 23.24 falls.txt"
+check "levels: the note on the falling segment" \
+  grep -qF "vantor-plot: note: falls.txt: 1 of 5 segments left out of the area: the frequency falls there" err.txt
+
+# The reader's own limits on long files: text that stops it beyond the first
+# buffer, and 200,000 points at most.
+awk 'BEGIN { for (i = 1; i <= 10000; i++) printf "%d %.4e\n", i, 1 / i; print "end" }' >long.txt
+awk 'BEGIN { for (i = 1; i <= 200001; i++) printf "%d 1\n", i }' >full.txt
+run_plot long.txt full.txt long.txt -s 200x200 -o long.png
+check "long files: status 0" test "$status" -eq 0
+check "long files: the stop after the first buffer" \
+  grep -qF 'vantor-plot: note: long.txt: reading stops at line 10001, where "end" is not a number' err.txt
+check "long files: at most 200000 points" \
+  test "$(row full.txt)" = "excitation 200000 1 200000 2.000e+05 447.2 full.txt"
+check "long files: the note on the 200000 points" \
+  grep -qF "vantor-plot: note: full.txt: reading stops after 200000 points" err.txt
 
 # ---- refusals: message, status, and no picture left behind ----
 mkdir folder
 cp user.txt taken.png
+# A PATH without gnuplot: only the emulator, if the program needs one.
 mkdir nogp
-for tool in awk mktemp rm cp cat; do
-  ln -s "$(command -v "$tool")" nogp/"$tool"
+for tool in $emulator; do
+  case $tool in
+    */*) ;;
+    *) ln -s "$(command -v "$tool")" nogp/"$tool" ;;
+  esac
+  break
 done
 
 refused() { # NAME STATUS MESSAGE OUTPUT ARGS...: the run fails as expected
@@ -248,13 +322,41 @@ else
   echo "skip an unreadable file (root reads every file)"
 fi
 
-# gnuplot not installed: a PATH with every tool the script uses but gnuplot.
-PATH=$tmp/nogp "$plot" user.txt user.txt user.txt -o x12.png >out.txt 2>err.txt
+# gnuplot not installed: a PATH without it.
+PATH=$tmp/nogp $emulator "$plot" user.txt user.txt user.txt -o x12.png >out.txt 2>err.txt
 status=$?
 check "gnuplot not installed: status 1" test "$status" -eq 1
 check "gnuplot not installed: the message says so and how to install it" \
   grep -qF "vantor-plot: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)" err.txt
 check "gnuplot not installed: no picture" test ! -e x12.png
+
+# gnuplot that fails: its messages follow vantor-plot's, status 1, no picture.
+mkdir badgp
+printf '#!/bin/sh\necho "line 3: no such terminal" >&2\nexit 1\n' >badgp/gnuplot
+chmod +x badgp/gnuplot
+PATH=$tmp/badgp:$PATH $emulator "$plot" user.txt user.txt user.txt -o x13.png >out.txt 2>err.txt
+status=$?
+check "gnuplot fails: status 1, no picture, no table" test "$status" -eq 1 -a ! -e x13.png -a ! -s out.txt
+check "gnuplot fails: its messages are shown" \
+  test "$(cat err.txt)" = "$(printf 'vantor-plot: gnuplot failed:\nline 3: no such terminal')"
+
+# Stopped while gnuplot runs: gnuplot is stopped too, the temporary files
+# go, and the status tells the signal (128 + 15).
+mkdir slowgp
+printf '#!/bin/sh\n: >"%s/started"\nexec sleep 30\n' "$tmp" >slowgp/gnuplot
+chmod +x slowgp/gnuplot
+PATH=$tmp/slowgp:$PATH $emulator "$plot" user.txt user.txt user.txt -o x14.png >out.txt 2>err.txt &
+pid=$!
+tries=0
+while [ ! -e started ] && [ "$tries" -lt 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+check "stopped by a signal: status 143, no picture" test "$status" -eq 143 -a ! -e x14.png
+check "stopped by a signal: the temporary files are gone" test -z "$(ls -A scratch)"
 
 run_plot -h
 check "-h: status 0 and the usage" test "$status" -eq 0
