@@ -332,7 +332,10 @@ FAULTS = [
     F("il-rising-nan", "tables/intlog.cpp",
       "unsigned rising = f[1] == f[1];",
       "unsigned rising = 1;",
-      "a NaN second frequency passes as rising", "special-case"),
+      "a NaN second frequency passes as rising", "special-case",
+      "with two or more segments the next comparison, f[2] >= f[1], fails for a NaN f[1] and clears the "
+      "flag anyway; with one segment the work array would hold f[1] itself, the NaN, so the searches read "
+      "the same value either way"),
     F("il-stale", "tables/intlog.cpp",
       "  if (stale >= 1) {",
       "  if (stale > 1) {",
@@ -375,11 +378,16 @@ FAULTS = [
     F("ms-removed", "product/match_search.cpp",
       "for (; removed_below_ < start; ++removed_below_) {",
       "for (; removed_below_ <= start; ++removed_below_) {",
-      "the index drops the start index's own interval", "off-by-one"),
+      "the index drops the start index's own interval", "off-by-one",
+      "find_match's inline steps test the start index itself (tolerance and enclosure) before the index is "
+      "asked, and with fewer than two points after the start no index is asked at all: the start index's "
+      "own interval never decides a search"),
     F("ms-gallop-floor", "product/match_search.cpp",
       "    if (lo == floor && holds(lo)) return lo;\n",
       "",
-      "the tolerance bound's search misses a bound at the lowest double", "special-case"),
+      "the tolerance bound's search misses a bound at the lowest double", "special-case",
+      "the tolerance test holds at -max only for a response frequency of -max itself (doubles there lie 2^971 "
+      "apart), and then the guess is already the floor and the bisection returns it too; mirrored for +max"),
     F("ms-enclosure", "product/match_search.cpp",
       "return j < r.last && r.freq[j] < fe && fe < r.freq[j + 1];",
       "return j < r.last && r.freq[j] < fe && fe <= r.freq[j + 1];",
@@ -503,6 +511,8 @@ def main():
     ap.add_argument("--report", help="also write the results to this file (tab-separated)")
     ap.add_argument("--logs", default="build/release/plant_faults", help="folder for the build and test logs")
     ap.add_argument("--no-rebuild", action="store_true", help="leave the build as the last fault left it")
+    ap.add_argument("--summary", metavar="REPORT",
+                    help="print the summary of an earlier --report with this list's equivalence notes, and stop")
     args = ap.parse_args()
 
     ids = [f.id for f in FAULTS]
@@ -517,6 +527,18 @@ def main():
         chosen = [f for f in FAULTS if f.id in args.ids]
     if args.kind:
         chosen = [f for f in chosen if f.kind == args.kind]
+
+    if args.summary:
+        by_id = {f.id: f for f in FAULTS}
+        results = []
+        with open(args.summary) as report:
+            next(report)
+            for row in report:
+                cells = row.rstrip("\n").split("\t")
+                if cells[0] in by_id:
+                    results.append((by_id[cells[0]], cells[3], float(cells[4])))
+        summarize(results)
+        return
 
     if args.list:
         for f in chosen:
@@ -536,11 +558,19 @@ def main():
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGHUP, on_signal)
 
+    report = None
+    if args.report:
+        # Written as the faults go, so that a run cut short keeps what it found.
+        report = open(args.report, "w", buffering=1)
+        report.write("id\tkind\tfile\toutcome\tseconds\tdescription\tequivalent\n")
+
     results = []
     try:
         for n, f in enumerate(chosen, 1):
             outcome, secs = try_fault(f, logdir)
             results.append((f, outcome, secs))
+            if report:
+                report.write(f"{f.id}\t{f.kind}\tsrc/{f.file}\t{outcome}\t{secs:.0f}\t{f.description}\t{f.equivalent}\n")
             eq = " (marked equivalent)" if f.equivalent else ""
             print(f"[{n}/{len(chosen)}] {f.id:22} {outcome:16} {secs:6.0f} s{eq}", flush=True)
     except (KeyboardInterrupt, Stop) as e:
@@ -552,6 +582,12 @@ def main():
     if not args.no_rebuild and results:
         run(["cmake", "--build", "--preset", "release"], logdir / "restore.build.log", timeout=1800)
 
+    if report:
+        report.close()
+    summarize(results)
+
+
+def summarize(results):
     print()
     print(f"{'id':22} {'kind':14} {'outcome':16} file")
     for f, outcome, _ in results:
@@ -575,12 +611,6 @@ def main():
         print(f"  SURVIVED {f.id}: {f.description}")
     for f, outcome, _ in other:
         print(f"  {outcome}: {f.id}")
-
-    if args.report:
-        with open(args.report, "w") as out:
-            out.write("id\tkind\tfile\toutcome\tseconds\tdescription\tequivalent\n")
-            for f, outcome, secs in results:
-                out.write(f"{f.id}\t{f.kind}\tsrc/{f.file}\t{outcome}\t{secs:.0f}\t{f.description}\t{f.equivalent}\n")
 
 
 if __name__ == "__main__":
