@@ -326,8 +326,10 @@ FAULTS = [
       "    if (i > 1) {  // grid point 0 untouched keeps f[0] and a[0]",
       "grid point 1 beyond the table keeps the input point's values", "off-by-one"),
     F("il-law-order", "tables/intlog.cpp",
-      "    const double s = platform::mul(slope_, d);\n    const double e = platform::add(s, a0_.lg);",
-      "    const double s = platform::mul(slope_, lx);\n    const double e = platform::sub(platform::add(s, a0_.lg), platform::mul(slope_, f0_.lg));",
+      "    const double d = platform::sub(lx, f0_.lg);\n    const double s = platform::mul(slope_, d);\n"
+      "    const double e = platform::add(s, a0_.lg);",
+      "    const double s = platform::mul(slope_, lx);\n"
+      "    const double e = platform::sub(platform::add(s, a0_.lg), platform::mul(slope_, f0_.lg));",
       "the power law's exponent summed in another order", "operand-order"),
     F("il-rising-nan", "tables/intlog.cpp",
       "unsigned rising = f[1] == f[1];",
@@ -365,8 +367,8 @@ FAULTS = [
       "      p = mul(r, ae);",
       "      p = mul(ae, r);",
       "the interpolated product's operands swapped", "operand-order",
-      "IEEE multiplication is commutative, NaN payloads included on x86-64 and the indefinite "
-      "fix-up elsewhere: the same bits either way"),
+      "IEEE multiplication is commutative; only two NaN operands could tell the order by the payload that "
+      "passes, and the excitation amplitude is never a NaN here (a NaN amplitude is passed over before)"),
     F("ms-tolerance", "product/match_search.h",
       "return std::fabs(fr - fe) < tolerance;",
       "return std::fabs(fr - fe) <= tolerance;",
@@ -440,9 +442,9 @@ FAULTS = [
       ".integer(static_cast<long long>(t.last))",
       "the statistics count one point too few", "off-by-one"),
     F("v-exit-status", "vantor.cpp",
-      "  return failed ? 1 : 0;",
-      "  return 0;",
-      "a failed write ends with status 0", "return-value"),
+      "  if (!breakpoint_step(product, excitation, output_name, name_size, output_slot, keep)) failed = true;",
+      "  breakpoint_step(product, excitation, output_name, name_size, output_slot, keep);",
+      "a breakpoint step that failed ends the run with status 0", "return-value"),
     F("v-product-kept", "vantor.cpp",
       "  std::memcpy(product_name, output_name, name_size);\n",
       "",
