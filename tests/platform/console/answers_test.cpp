@@ -1,0 +1,89 @@
+// File names at the prompts: words as "%s" reads them, and names in double
+// quotes, which may hold blanks, with exactly what each leaves pending.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "answers_from_text.h"
+#include "platform/console/answers.h"
+
+namespace {
+
+using platform::word_status;
+
+struct word {
+  std::string text;
+  word_status status = word_status::ok;
+};
+
+struct word_case {
+  const char* label;
+  std::string input;
+  std::vector<word> words;  // every name read in turn, until the input ends
+};
+
+void expect_words(const word_case& c) {
+  answers_from_text in(c.input, "answers-test-input");
+  for (std::size_t i = 0; i < c.words.size(); ++i) {
+    char buf[260];
+    const word_status got = platform::read_word(buf, sizeof buf);
+    ASSERT_EQ(got, c.words[i].status) << c.label << ", name " << i;
+    EXPECT_EQ(std::string(buf), c.words[i].text) << c.label << ", name " << i;
+  }
+  char rest[260] = "untouched";
+  EXPECT_EQ(platform::read_word(rest, sizeof rest), word_status::none) << c.label << ": more than expected";
+  EXPECT_EQ(std::string(rest), "untouched") << c.label;
+}
+
+TEST(ReadWord, Cases) {
+  const std::string x259(259, 'x');
+  const std::string reach_content = "a " + std::string(platform::quoted_name_reach - 4, 'x');  // closes at the reach
+  const std::string beyond_content = reach_content + "x";                                   // one past it
+  const word_case cases[] = {
+      {"words as before", "abc def\n", {{"abc"}, {"def"}}},
+      {"white space of every kind between words", "\n\n \t a\r\n\v\fb ", {{"a"}, {"b"}}},
+      {"a quoted name holds blanks", "\"my file.txt\" next\n", {{"my file.txt"}, {"next"}}},
+      {"several quoted names on one line", "\"a b\" \"c  d\"\t\"e\"\n", {{"a b"}, {"c  d"}, {"e"}}},
+      {"a tab and a blank at both ends inside the quotes", "\" a\tb \"", {{" a\tb "}}},
+      {"the character after the closing quote stays", "\"a b\"c\n", {{"a b"}, {"c"}}},
+      {"quoted names side by side", "\"a\"\"b\"", {{"a"}, {"b"}}},
+      {"a quoted name after empty lines", "\n\n  \t\"a b\"\n", {{"a b"}}},
+      {"a Windows path as a console gives it",
+       "\"C:\\Users\\lab user\\OneDrive - Acoustics\\resp.txt\" 2\n",
+       {{"C:\\Users\\lab user\\OneDrive - Acoustics\\resp.txt"}, {"2"}}},
+      {"an empty quoted name is an empty name", "\"\" x\n", {{""}, {"x"}}},
+      {"two empty quoted names", "\"\"\"\"", {{""}, {""}}},
+      {"a quote inside a word is an ordinary character", "ab\"c d\"\n", {{"ab\"c"}, {"d\""}}},
+      {"no closing quote on the line: a word as before", "\"a b\n\"c d\"\n", {{"\"a"}, {"b"}, {"c d"}}},
+      {"a carriage return ends the line too", "\"a b\r\nc\"\n", {{"\"a"}, {"b"}, {"c\""}}},
+      {"no closing quote before the input ends", "\"a b", {{"\"a"}, {"b"}}},
+      {"a quote alone", "\" \n", {{"\""}}},
+      {"259 characters between the quotes fit", "\"" + x259 + "\"", {{x259}}},
+      {"260 between the quotes are too long, read whole", "\"" + x259 + "y\" next",
+       {{x259, word_status::too_long}, {"next"}}},
+      {"a word of 260 characters is too long, as before", x259 + "y next", {{x259, word_status::too_long}, {"next"}}},
+      {"a closing quote at the reach is seen", "\"" + reach_content + "\" next",
+       {{reach_content.substr(0, 259), word_status::too_long}, {"next"}}},
+      {"a closing quote beyond the reach is not", "\"" + beyond_content + "\" next",
+       {{"\"a"}, {std::string(259, 'x'), word_status::too_long}, {"next"}}},
+  };
+  for (const word_case& c : cases) expect_words(c);
+}
+
+// The answer after a quoted name starts right after the closing quote, also
+// when it is a number.
+TEST(ReadWord, NumberRightAfterTheClosingQuote) {
+  answers_from_text in("\"a b\"7 \"c\"\n", "answers-test-input");
+  char buf[260];
+  ASSERT_EQ(platform::read_word(buf, sizeof buf), word_status::ok);
+  EXPECT_EQ(std::string(buf), "a b");
+  int choice = 0;
+  ASSERT_TRUE(platform::read_int(choice));
+  EXPECT_EQ(choice, 7);
+  ASSERT_EQ(platform::read_word(buf, sizeof buf), word_status::ok);
+  EXPECT_EQ(std::string(buf), "c");
+}
+
+}  // namespace
