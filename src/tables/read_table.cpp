@@ -137,7 +137,8 @@ void read_table(std::FILE* f, func_table& t) {
     in.advance(static_cast<std::size_t>(p - begin));
     if (stop || n >= max_points) break;
     // Fewer than look_ahead bytes left in the buffer, or a token for the slow
-    // path: one pair the old way, which refills the buffer.
+    // path: one pair through read_number, whose scan over the reader refills
+    // the buffer.
     if (!read_number(in, t.freq[n])) break;
     read_number(in, t.amp[n]);
     ++n;

@@ -11,9 +11,9 @@
 
 namespace platform::fast {
 
-// The same with an absolute error bound err (which must also cover the
-// rounding of lo +- err).
-// When the two ends agree, hi + lo rounded (which lies between them) is that
+// The test with v's error given as an absolute bound err (which must also
+// cover the rounding of lo +- err); round_checked below takes the relative
+// bound. When the two ends agree, hi + lo rounded (which lies between them) is that
 // same double: the answer is one end, one addition fewer than rounding
 // hi + lo apart, and the quick phases are bound by the number of additions
 // and products, not by their chain.

@@ -11,10 +11,11 @@ namespace {
 
 using fixed::number;
 
-// Precisions tried in turn, in fraction limbs of 32 bits. The known hardest
-// doubles need about 120 correct bits; the first precision has 160, of which
-// the error bound below leaves 136, and decides them all; the products of
-// its series cost less than half as much as at 256 bits, with fewer terms.
+// Precisions tried in turn, in fraction limbs of 32 bits: 160, 512 and 1024
+// bits. The known hardest doubles need about 120 correct bits; 160, of which
+// the error bound below leaves 136, decide them all, with the fewest limbs
+// per product and so the cheapest series. The larger two are for what no
+// known input needs, so that the rounding is always decided.
 constexpr int precisions[] = {5, 16, 32};
 
 // Bound on the error of every value computed below, in units of the last
@@ -115,9 +116,10 @@ number ln_fixed(double x, int level) {
   reduce(x, m, e);
   // m = M / 2^53 exactly. At the first precision, ln m = ln(C / 32) +
   // ln(m / (C / 32)) = ln(C / 32) + 2 atanh(s), s = (32 M - C 2^53) / (32 M +
-  // C 2^53): |m - C / 32| <= 1/64 makes |s| <= 1/95, and the series takes
-  // some 12 terms where |s| <= 1/5 took 35. The higher precisions, seldom
-  // needed, take ln m = 2 atanh((m - 1) / (m + 1)) and no table of centres.
+  // C 2^53): |m - C / 32| <= 1/64 makes |s| <= 1/95, so the series needs
+  // some 12 terms (35 for |s| <= 1/5, without the centres). The higher
+  // precisions, seldom needed, take ln m = 2 atanh((m - 1) / (m + 1)) and no
+  // table of centres.
   const auto mi = static_cast<std::uint64_t>(m * 0x1p53);
   number lnm;
   if (level == 0) {
