@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "platform/decimal/exponent_form_tables.h"
+
 namespace platform {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/math/detail/double_double.h"
+#include "platform/math/detail/two_lanes.h"
 
 namespace platform::tables {
 
@@ -21,12 +22,8 @@ extern const log_entry log_table[257];
 extern const double ln_tail[5];
 extern const double lg_tail[5];
 
-// One quantity in base e and in base 10, side by side: the two lanes of ln
-// and lg of one argument at once (platform/two_lanes.h loads it whole).
-struct alignas(16) lane_pair {
-  double ln;
-  double lg;
-};
+// One quantity in base e and in base 10, side by side (two_lanes.h).
+using lane_pair = lanes::pair;
 
 // The quick phase of the logarithms: r about 1 / (1 + j/256) to 14 bits, so
 // that r times the upper bits of a significand in [1, 2) is exact; -ln(r)

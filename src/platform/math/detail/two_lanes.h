@@ -10,9 +10,15 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/math/detail/ieee_tables.h"
-
 namespace platform::lanes {
+
+// Two doubles as they stand in memory, 16-byte aligned so that load takes
+// them whole: in the tables, one quantity in base e and in base 10, the two
+// lanes of ln and lg of one argument at once.
+struct alignas(16) pair {
+  double ln;
+  double lg;
+};
 
 #if defined(__GNUC__)
 using two = double __attribute__((vector_size(16)));
@@ -38,6 +44,6 @@ inline bool both_equal(two a, two b) { return a.v[0] == b.v[0] && a.v[1] == b.v[
 #endif
 
 inline two both(double v) { return two{v, v}; }
-inline two load(const tables::lane_pair& p) { return std::bit_cast<two>(p); }
+inline two load(const pair& p) { return std::bit_cast<two>(p); }
 
 }  // namespace platform::lanes

@@ -26,9 +26,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/text/number_text.h"
+#include "platform/decimal/exponent_form_tables.h"
 #include "platform/decimal/powers_of_five.h"
 #include "platform/decimal/wide_product.h"
+#include "platform/text/number_text.h"
 
 namespace platform {
 
