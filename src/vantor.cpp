@@ -9,9 +9,9 @@
 
 #include "platform/console/answers.h"
 #include "platform/console/console.h"
+#include "platform/console/key_wait.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_name.h"
-#include "platform/console/key_wait.h"
 #include "platform/files/large_pages.h"
 #include "platform/files/text_writer.h"
 #include "product/product.h"

@@ -1,6 +1,6 @@
+#include "platform/files/file_reader.h"
 #include "platform/scan/decimal_scan.h"
 #include "platform/scan/decimal_scan_text.h"
-#include "platform/files/file_reader.h"
 #include "tables/tables.h"
 
 namespace {
