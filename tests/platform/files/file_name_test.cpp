@@ -34,11 +34,11 @@ TEST(FileName, Utf16NameOfTheGivenBytes) {
       {"code page 850 on a console: 0x82 0x8A are e acute and e grave", "\x82\x8A.txt", 850, L"\u00e9\u00e8.txt", false},
       {"code page 850 on a console: box drawing and the German letters", "\xB3\x81\x94\x84\xE1", 850,
        L"\u2502\u00fc\u00f6\u00e4\u00df", false},
-      {"UTF-8 bytes typed on a code page 850 console are read in 850", "donn\xC3\xA9" "es.txt", 850,
+      {"UTF-8 bytes typed on a code page 850 console are read in 850", "donn\303\251es.txt", 850,
        L"donn\u251c\u00aees.txt", false},
       {"code page 437 on a console", "\x82t\xE9", 437, L"\u00e9t\u0398", false},
       {"a UTF-8 console takes UTF-8", "\xCE\xA9.txt", CP_UTF8, L"\u03a9.txt", false},
-      {"piped UTF-8, two-byte sequences", "donn\xC3\xA9" "es.txt", 0, L"donn\u00e9es.txt", false},
+      {"piped UTF-8, two-byte sequences", "donn\303\251es.txt", 0, L"donn\u00e9es.txt", false},
       {"piped UTF-8, Greek", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.txt", 0, L"\u03a9\u03bc\u03ad\u03b3\u03b1.txt",
        false},
       {"piped UTF-8, three-byte sequences", "\xE6\x95\xB0\xE6\x8D\xAE.txt", 0, L"\u6570\u636e.txt", false},
@@ -68,7 +68,7 @@ TEST(FileName, Utf16NameOfTheGivenBytes) {
 // POSIX systems name files by bytes: every name, UTF-8 or not, goes to the
 // file system as it was given.
 TEST(FileName, BytesAreTheName) {
-  const char* const names[] = {"product.txt", "donn\xC3\xA9" "es.txt", "caf\xE9.txt", "\xC0\xAF", "\x82\x8A.txt"};
+  const char* const names[] = {"product.txt", "donn\303\251es.txt", "caf\xE9.txt", "\xC0\xAF", "\x82\x8A.txt"};
   for (const char* name : names) {
     const std::optional<std::filesystem::path> path = platform::named_path(name);
     ASSERT_TRUE(path.has_value()) << name;
