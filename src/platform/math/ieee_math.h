@@ -38,18 +38,10 @@ inline bool next_to_one(double x) { return fast::next_to_1(x); }
 
 #if defined(VANTOR_MATH_ON_C_LIBRARY)
 
-// The benchmarks' comparison build (target vantor_math_on_c_library): the
-// same calls answered by the C library's log, log10 and pow, to show what the
-// correctly rounded functions cost. Their own inline namespace keeps them
-// apart from the library's functions at link time. Never used by the program.
-inline namespace c_library {
-
-inline double ln(double x) { return std::log(x); }
-inline double lg(double x) { return std::log10(x); }
-inline double pow10(double y) { return std::pow(10.0, y); }
-inline ln_lg ln_and_lg(double x) { return {std::log(x), std::log10(x)}; }
-
-}  // namespace c_library
+// The benchmarks' comparison build (target vantor_math_on_c_library, defined
+// with the benchmarks): the same calls answered by the C library, from a
+// header that only that build can find. Never used by the program.
+#include "math_on_c_library.h"
 
 #else
 
