@@ -17,10 +17,9 @@ bool scale_decimal_wide(std::uint64_t w, long long q, double& out) {
   }
   if (q < scale_q_min || q > scale_q_max) return false;
 
-  // w x 10^q = (w 2^-s) x (5^q 2^-e2) x 2^(q + e2 + s), with w 2^-s in
-  // [2^63, 2^64) and 5^q 2^-e2 = T + f, T the table's 128 bits. The 192-bit
-  // product P = (w 2^-s) T is exact, and the true product lies in
-  // [P, P + 2^64): at P when 5^q is exact, above P otherwise.
+  // w moved up to bit 63 times the power of five's 128 bits T: the 192-bit
+  // product P is exact, and the true one lies in [P, P + 2^64).
+  // Proof: docs/numerics.md, Scaling a decimal significand.
   const power_of_five& t = power_of_five_at(static_cast<int>(q));
   const int s = std::countl_zero(w);
   const std::uint64_t wn = w << s;

@@ -208,19 +208,10 @@ digits17 reduce17(double v) {
     return d;
   }
 
-  // Otherwise (a subnormal, or a value within 2^-64 of a half-way point),
-  // the correctly rounded long expansion. Let x be the exact value, p its 25-digit rounding as to_chars gives it,
-  // u one unit in p's 25th digit, so |x - p| <= u/2, and t the 8 digits of p
-  // after the 17th (t = 0..99999999, in units u).
-  //  - t = 0: x >= p - u/2 lies above the half-way point below p's 17 digits
-  //    (its 18th digit is 9 when x < p), so half up gives p's 17 digits. This
-  //    also covers a carry to_chars made into a new leading digit.
-  //  - 0 < t < 50000000: x lies strictly between p's 17 digits and the
-  //    half-way point above them: keep them.
-  //  - t > 50000000: x lies strictly between the half-way point and the next
-  //    17-digit value: round up.
-  //  - t = 50000000: x is within u/2 of the half-way point, on either side:
-  //    only the exact expansion decides.
+  // Otherwise (a subnormal, or a value within 2^-64 of a half-way point), 25
+  // correctly rounded digits decide unless their 8 after the 17th are
+  // 50000000; then only the exact expansion does.
+  // Proof: docs/numerics.md, The 17-digit reduction.
   constexpr int decimals = 24;
   char text[40];
   std::to_chars_result r = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, decimals);

@@ -14,31 +14,13 @@
 
 namespace platform::fast {
 
-// Error bounds: relative next to 1, where the result is z + O(z^2); absolute
-// elsewhere, where |result| > 2^-10.
-// Next to 1, |z| < 2^-9, ln: the tail z^2 P has a relative error below 2^-51
-// (z^2 and the product each 2^-53, P ~ -1/2 to 2^-53 absolute from its two
-// sums), so below 2^-52 z^2, 2^-61 relative to the result; with the
-// truncation (2^-66) and the rounding of lo +- err (2^-63), below 2^-60.6.
-constexpr double quick_ln_near1_bound = 0x1p-60;  // worst measured: 2^-61.8
-constexpr double quick_near1_bound = 0x1p-59;     // lg; relative; worst measured: 2^-60.8
-// Elsewhere hi is exact and the error is lo's; |z| <= 2^-9 (1 + 2^-8):
-// - the tail polynomial: 2^-69.7 (ln) and 2^-71 (lg), from the generator;
-// - its argument, z.hi + z.lo rounded (2^-62), times the tail's slope, at
-//   most 2^-8.99 (ln; lg 2^-10.2): 2^-71 (lg 2^-72.2);
-// - its evaluation: |tail| < 2^-18.99 (lg 2^-20.2), with the roundings of
-//   z^2, of c0 + c1 z, of the sum before the last product and of that
-//   product each a relative 2^-53 of the whole, the others far smaller:
-//   4.1 2^-53 |tail|, 2^-69.95 (lg 2^-71.15);
-// - the sums of lo: |lo| < 2^-18.9, the last rounding 2^-72, those of the
-//   smaller parts (|z.lo| < 2^-28, e ln2.lo < 2^-34) below 2^-80; e ln2.lo
-//   and ln(r).lo themselves, 2^-86;
-// - lg: z.hi log10e_short.lo (< 2^-19.4) and its constant, 2^-73 each;
-//   z.lo log10e (< 2^-21.2), 2^-75; their sum and its addition, 2^-73 each;
-//   the last rounding, |lo| < 2^-18.7, 2^-72.
-// In all below 2^-68.3 (ln) and 2^-69 (lg). The rounding test also needs the
-// rounding of lo +- err, below 2^-71.8: 2^-67 covers both.
-constexpr double quick_abs_bound = 0x1p-67;  // worst measured: ln 2^-69.0, lg 2^-69.8
+// Error bounds of the quick phase, with the rounding of lo +- err: relative
+// next to 1, where the result is about z; absolute elsewhere, where
+// |result| > 2^-10 and hi is exact, so the error is lo's.
+// Proof: docs/numerics.md, The quick logarithms.
+constexpr double quick_ln_near1_bound = 0x1p-60;
+constexpr double quick_near1_bound = 0x1p-59;  // lg; relative
+constexpr double quick_abs_bound = 0x1p-67;
 
 // ln(1 + z) - z = z^2 (-1/2 + z/3 - ... + z^5/7), and the same in base 10,
 // in plain doubles, for the short path next to 1. The rest is below 2^-66 |z|.
@@ -88,12 +70,10 @@ inline split_significand split_of(double x) {
           std::bit_cast<double>(m), std::bit_cast<double>(m & ~((std::uint64_t{1} << (53 - bits)) - 1))};
 }
 
-// ln x = e ln2 - ln r + ln(1 + z), z = m r - 1, as hi + lo. m.hi has 29
-// bits and r 14, so m.hi r is exact and a multiple of 2^-42, and so is
-// z.hi = m.hi r - 1 (|z.hi| < 2^-8); z.lo = m.lo r is exact (|z.lo| < 2^-28).
-// e ln2.hi (11 bits times 42) is exact; it, ln(r).hi and z.hi are all
-// multiples of 2^-42 and their sums stay below 2^10: hi is exact, with no
-// two-sum. lo gathers the small parts and the tail.
+// ln x = e ln2 - ln r + ln(1 + z), z = m r - 1, as hi + lo. With m.hi of 29
+// bits, hi's parts are exact multiples of 2^-42 and hi is exact with no
+// two-sum; lo gathers the small parts and the tail.
+// Proof: docs/numerics.md, The quick logarithms.
 inline dd::pair quick_ln_pair(double x) {
   const split_significand s = split_of<29>(x);
   const tables::quick_log_entry& t = tables::quick_log_table[s.j];
@@ -124,15 +104,9 @@ inline dd::pair quick_lg_pair(double x) {
 
 // ln x and lg x of one argument at once: one split, one lookup, z.hi and
 // z.lo once, then the two sums side by side, ln in lane 0 and lg in lane 1.
-// The lg lane is quick_lg_pair's, operation for operation (in the ln lane,
-// z.hi times 1 and z.hi times 0 plus z.lo times 1 are z.hi and z.lo, exact).
-// The ln lane differs from quick_ln_pair only in the split: m.hi of 21 bits,
-// so z.hi is a multiple of 2^-34 and hi is still exact; z.lo = m.lo r (32
-// bits times 14, exact) is up to 2^-20 in place of 2^-28, and the rounding
-// of (e ln2.lo + ln(r).lo) + z.lo, below 2^-19.9, grows from under 2^-80 to
-// 2^-73. The ln error is then below 2^-69.7 + 2^-71 + 2^-69.95 + 2^-72 +
-// 2^-73 + 3 2^-86 < 2^-68.1, and the rounding of lo +- err adds 2^-71.8:
-// quick_abs_bound covers both lanes.
+// The lg lane is quick_lg_pair's; the ln lane takes lg's 21-bit split, and
+// quick_abs_bound still covers it. Proof: docs/numerics.md, The quick
+// logarithms.
 struct ln_lg_pair {
   lanes::two hi;
   lanes::two lo;

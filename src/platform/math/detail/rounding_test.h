@@ -1,8 +1,7 @@
-// The rounding test of the fast paths: v = hi + lo, |lo| < 2^-9 |hi|, carries
-// a relative error below `bound` (which also covers the rounding of lo +- err,
-// at most 2^-62 |hi|); when every value within it rounds to the same double, that
-// double goes to out and the answer is true. Otherwise the exact value may lie
-// on either side of a rounding boundary, and only more precision can tell.
+// The rounding test of the fast paths: when every value within v's error
+// bound rounds to the same double, that double goes to out and the answer is
+// true; otherwise only more precision can tell.
+// Proof: docs/numerics.md, The rounding test.
 #pragma once
 
 #include <cmath>
@@ -13,10 +12,8 @@ namespace platform::fast {
 
 // The test with v's error given as an absolute bound err (which must also
 // cover the rounding of lo +- err); round_checked below takes the relative
-// bound. When the two ends agree, hi + lo rounded (which lies between them) is that
-// same double: the answer is one end, one addition fewer than rounding
-// hi + lo apart, and the quick phases are bound by the number of additions
-// and products, not by their chain.
+// bound. When the two ends agree, the answer is one end, which saves an
+// addition (docs/numerics.md, The rounding test).
 inline bool round_within(dd::pair v, double err, double& out) {
   const double a = v.hi + (v.lo + err);
   const double b = v.hi + (v.lo - err);

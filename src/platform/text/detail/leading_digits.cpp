@@ -38,9 +38,9 @@ bool leading17(double a, std::uint64_t& digits, int& exp10) {
   const int b = biased - 1023;
   int x = floor_log10_pow2(b);
   for (;;) {
-    // N = a 10^k, k = 16 - x, in [10^16, 2 10^17): with 5^k = (T + f) 2^e2,
-    // N = wn (T + f) 2^(b - 63 + k + e2). The 192-bit P = wn T is exact; the
-    // true product lies in [P, P + 2^64), at P when 5^k is exact.
+    // N = a 10^k, k = 16 - x, in [10^16, 2 10^17), from the exact product
+    // P = wn T with the power of five's 128 bits T.
+    // Proof: docs/numerics.md, The 17-digit reduction.
     const int k = 16 - x;
     const power_of_five& t = power_of_five_at(k);
     const u128 upper = wide_product(wn, t.hi);
@@ -64,11 +64,9 @@ bool leading17(double a, std::uint64_t& digits, int& exp10) {
     std::uint64_t d = top >> shift;
     if (d >= ten17) {
       ++x;
-      // One digit too many: N / 10 has the integer part d / 10, and its
-      // fraction is at least a half exactly when d's last digit is at least
-      // 5, whatever N's fraction. That needs d exact: unless N's fraction
-      // bits are all ones (the true product may then reach the next
-      // integer), it is; then the product again with the next power.
+      // One digit too many: round on d's last digit, which needs d exact;
+      // with N's fraction bits all ones, the product again with the next
+      // power (docs/numerics.md, The 17-digit reduction).
       if ((top & mask) == mask) continue;
       const std::uint64_t last = d % 10;
       d = d / 10 + (last >= 5 ? 1 : 0);

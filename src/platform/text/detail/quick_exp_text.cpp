@@ -14,12 +14,11 @@ u128 add_words(std::uint64_t hi, std::uint64_t lo, u128 a, std::uint64_t c) {
   return {hi, low};
 }
 
-// With the scale G = 10^q 2^(b + 108), q = n - 1 - x, truncated to 128 bits
-// from the power of five, T 2^107 = wn G' 2^-64 for the untruncated G' in
-// [G, G + 1): the product's upper 128 bits plus the addend give U = (T +
-// 1/2 + h) 2^107 within 2 units below and 1 above the true one, so a
-// fraction of U (its low 107 bits) whose leading 64 bits are neither all
-// zeros nor all ones has the true one's whole part, the rounded digits.
+// The scale G = 10^q 2^(b + 108), q = n - 1 - x, from the power of five's
+// 128 bits; the product's upper 128 bits plus the addend give
+// U = (T + 1/2 + h) 2^107 within a few units, so a fraction of U whose
+// leading 64 bits are neither all zeros nor all ones gives the rounded
+// digits. Proof: docs/numerics.md, The quick exponent printer.
 template <int Precision>
 char* put_exp_wide(char* out, double v, int width) {
   constexpr int n = Precision + 1;

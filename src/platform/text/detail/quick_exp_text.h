@@ -3,23 +3,13 @@
 // one 64-bit product of the significand with a scale of the binary exponent,
 // without the 17 leading digits in between.
 //
-// The 17-digit reduction and the conversion's own half up make one rule: with
-// T the exact value scaled to n = P + 1 integer digits and F its fraction,
-// the 17th digit lies at 10^-(17 - n), and half up there reaches the half of
-// the last kept digit exactly when F >= 1/2 - h, h = 5 10^-(18 - n). So the
-// kept digits are the whole part of T + 1/2 + h: one addition. (F is never
-// exactly 1/2 - h: the value would have 18 significant digits ending in 95,
-// with a single factor 5, and no double has: its odd part would exceed 2^53.)
-//
-// The product gives V = (T + 1/2 + h) / 10^3 with a fixed binary point: its
-// whole part is the digits above the last three, and one multiplication of
-// its fraction by 1000 gives the three below and the fraction of T + 1/2 +
-// h, known to within 2^-42. Where that lies so close to a whole
-// number, the same steps are taken with a 128-bit scale (known to within
-// 2^-106, out of line, as for values beyond the table of scales, some
-// 10^-38 to 10^38), and what even that cannot tell, a zero, a subnormal, an
-// infinity and a NaN are left to the exact path: the function then returns
-// nullptr and writes nothing.
+// With T the exact value scaled to n = P + 1 integer digits, the two half-up
+// roundings make one rule: the kept digits are the whole part of
+// T + 1/2 + h, h = 5 10^-(18 - n). A fraction too close to a whole number,
+// or a value beyond the table of scales, takes a 128-bit scale out of line;
+// what even that cannot tell, a zero, a subnormal, an infinity and a NaN are
+// left to the exact path: the function then returns nullptr and writes
+// nothing. Proof: docs/numerics.md, The quick exponent printer.
 #pragma once
 
 #include <bit>

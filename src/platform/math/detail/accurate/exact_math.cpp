@@ -12,16 +12,13 @@ namespace {
 using fixed::number;
 
 // Precisions tried in turn, in fraction limbs of 32 bits: 160, 512 and 1024
-// bits. The known hardest doubles need about 120 correct bits; 160, of which
-// the error bound below leaves 136, decide them all, with the fewest limbs
-// per product and so the cheapest series. The larger two are for what no
-// known input needs, so that the rounding is always decided.
+// bits. 160 decide every known hard case at the least cost; 1024 decide
+// every double. Proof: docs/numerics.md, The exact path.
 constexpr int precisions[] = {5, 16, 32};
 
 // Bound on the error of every value computed below, in units of the last
-// limb. The sums of series lose a few hundred units, and the multiples of
-// ln 2 and ln 10 (by at most 1130 and 400) multiply the constants' error:
-// together below 2^21 units.
+// limb, with a margin of 8 over the series' and constants' errors.
+// Proof: docs/numerics.md, The exact path.
 constexpr std::uint32_t error_ulps = std::uint32_t{1} << 24;
 
 // atanh(s) = s + s^3/3 + s^5/5 + ... for |s| <= 1/3.
@@ -114,12 +111,10 @@ number ln_fixed(double x, int level) {
   double m;
   int e;
   reduce(x, m, e);
-  // m = M / 2^53 exactly. At the first precision, ln m = ln(C / 32) +
-  // ln(m / (C / 32)) = ln(C / 32) + 2 atanh(s), s = (32 M - C 2^53) / (32 M +
-  // C 2^53): |m - C / 32| <= 1/64 makes |s| <= 1/95, so the series needs
-  // some 12 terms (35 for |s| <= 1/5, without the centres). The higher
-  // precisions, seldom needed, take ln m = 2 atanh((m - 1) / (m + 1)) and no
-  // table of centres.
+  // m = M / 2^53 exactly. At the first precision ln m = ln(C / 32) +
+  // 2 atanh(s) about the nearest centre, a short series; the higher ones,
+  // seldom needed, take 2 atanh((m - 1) / (m + 1)) and no table of centres.
+  // Proof: docs/numerics.md, The exact path.
   const auto mi = static_cast<std::uint64_t>(m * 0x1p53);
   number lnm;
   if (level == 0) {
