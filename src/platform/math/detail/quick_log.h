@@ -105,8 +105,8 @@ inline dd::pair quick_lg_pair(double x) {
 // ln x and lg x of one argument at once: one split, one lookup, z.hi and
 // z.lo once, then the two sums side by side, ln in lane 0 and lg in lane 1.
 // The lg lane is quick_lg_pair's; the ln lane takes lg's 21-bit split, and
-// quick_abs_bound still covers it. Proof: docs/numerics.md, The quick
-// logarithms.
+// quick_abs_bound still covers it.
+// Proof: docs/numerics.md, The quick logarithms.
 struct ln_lg_pair {
   lanes::two hi;
   lanes::two lo;

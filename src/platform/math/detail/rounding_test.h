@@ -13,7 +13,7 @@ namespace platform::fast {
 // The test with v's error given as an absolute bound err (which must also
 // cover the rounding of lo +- err); round_checked below takes the relative
 // bound. When the two ends agree, the answer is one end, which saves an
-// addition (docs/numerics.md, The rounding test).
+// addition. Proof: docs/numerics.md, The rounding test.
 inline bool round_within(dd::pair v, double err, double& out) {
   const double a = v.hi + (v.lo + err);
   const double b = v.hi + (v.lo - err);

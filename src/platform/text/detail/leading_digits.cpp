@@ -66,7 +66,7 @@ bool leading17(double a, std::uint64_t& digits, int& exp10) {
       ++x;
       // One digit too many: round on d's last digit, which needs d exact;
       // with N's fraction bits all ones, the product again with the next
-      // power (docs/numerics.md, The 17-digit reduction).
+      // power. Proof: docs/numerics.md, The 17-digit reduction.
       if ((top & mask) == mask) continue;
       const std::uint64_t last = d % 10;
       d = d / 10 + (last >= 5 ? 1 : 0);
