@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/text_writer.h"
+#include "platform/files/text_writer.h"
 #include "product/product.h"
 #include "quiet_stdout.h"
 

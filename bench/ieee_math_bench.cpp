@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/ieee_math.h"
+#include "platform/math/ieee_math.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<double> exponents() {
   return v;
 }
 
-// Samples of the published hard-to-round inputs (tests/platform/hard_cases/):
+// Samples of the published hard-to-round inputs (tests/platform/math/hard_cases/):
 // every call takes the slow exact path.
 constexpr double hard_ln[] = {
     0x1.a6ae5142326b5p+0, 0x1.5a174991453afp-311, 0x1.5f31ccebbd8a7p-444,

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/text_writer.h"
+#include "platform/files/text_writer.h"
 #include "product/product.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/answers.h"
-#include "platform/console.h"
-#include "platform/file_identity.h"
-#include "platform/file_name.h"
-#include "platform/key_wait.h"
-#include "platform/large_pages.h"
-#include "platform/text_writer.h"
+#include "platform/console/answers.h"
+#include "platform/console/console.h"
+#include "platform/console/key_wait.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/file_name.h"
+#include "platform/files/large_pages.h"
+#include "platform/files/text_writer.h"
 #include "product/product.h"
 #include "tables/tables.h"
 

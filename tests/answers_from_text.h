@@ -9,7 +9,7 @@
 #include <string>
 
 #include "own_file_name.h"
-#include "platform/answers.h"
+#include "platform/console/answers.h"
 
 class answers_from_text {
  public:

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/answers.h"
-#include "platform/console.h"
-#include "platform/file_identity.h"
+#include "platform/console/answers.h"
+#include "platform/console/console.h"
+#include "platform/files/file_identity.h"
 #include "product/product.h"
 
 namespace {

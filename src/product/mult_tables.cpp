@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "platform/invalid_result.h"
-#include "platform/number_text.h"
-#include "platform/quick_exp_text.h"
+#include "platform/math/invalid_result.h"
+#include "platform/text/line_text.h"
+#include "platform/text/number_text.h"
 #include "product/match_search.h"
 #include "product/product.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/text_writer.h"
+#include "platform/files/text_writer.h"
 #include "tables/tables.h"
 
 // Filled from entry 0 in the order the products are computed; nothing

@@ -4,12 +4,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/ieee_math.h"
-#include "platform/invalid_result.h"
-#include "platform/number_text.h"
-#include "platform/quick_exp_text.h"
-#include "platform/quick_log.h"
+#include "platform/console/console.h"
+#include "platform/math/ieee_math.h"
+#include "platform/math/invalid_result.h"
+#include "platform/text/line_text.h"
+#include "platform/text/number_text.h"
 #include "product/product.h"
 
 namespace {
@@ -58,7 +57,7 @@ double slope(double a_from, double a_to, double f_from, double f_to) {
 double estimate_slope(double a_from, double a_to, double f_from, double f_to) {
   const double ra = platform::div(a_to, a_from);
   const double rf = platform::div(f_to, f_from);
-  if (platform::fast::next_to_1(ra) && platform::fast::next_to_1(rf)) {
+  if (platform::next_to_one(ra) && platform::next_to_one(rf)) {
     const double za = ra - 1.0;
     const double zf = rf - 1.0;
     // z (1 - z / 2) is half of z (2 - z): the halves cancel.

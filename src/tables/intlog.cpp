@@ -14,9 +14,9 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/console.h"
-#include "platform/ieee_math.h"
-#include "platform/invalid_result.h"
+#include "platform/console/console.h"
+#include "platform/math/ieee_math.h"
+#include "platform/math/invalid_result.h"
 #include "tables/tables.h"
 
 double bandwidth = 0.0;

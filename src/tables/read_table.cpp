@@ -1,6 +1,6 @@
-#include "platform/decimal_scan.h"
-#include "platform/decimal_scan_text.h"
-#include "platform/file_reader.h"
+#include "platform/files/file_reader.h"
+#include "platform/scan/decimal_scan.h"
+#include "platform/scan/decimal_scan_text.h"
 #include "tables/tables.h"
 
 namespace {
@@ -49,7 +49,7 @@ bool read_number(platform::file_reader& in, double& v) {
 
 // The most bytes one pair takes on the quick path: a white-space byte and a
 // token the quick scan reads for each number.
-constexpr std::ptrdiff_t pair_reach = 2 * (1 + platform::scan_text_detail::quick_reach);
+constexpr std::ptrdiff_t pair_reach = 2 * (1 + platform::common_token_reach);
 static_assert(look_ahead >= pair_reach);
 
 // Where the quick pairs stopped.
@@ -63,17 +63,17 @@ enum class quick_stop { block_done, at_frequency, at_amplitude };
 // after it are the whole test. p and n are moved past the pairs read.
 VANTOR_ALWAYS_INLINE quick_stop quick_pairs(const char*& p, std::int32_t& n, std::int32_t last, func_table& t) {
   using platform::is_space;
-  using platform::scan_text_detail::scan_quick;
+  using platform::scan_common_token;
   while (n < last) {
     if (!is_space(static_cast<unsigned char>(p[0]))) return quick_stop::at_frequency;
-    const std::ptrdiff_t freq = scan_quick(p + 1, t.freq[n]);
+    const std::ptrdiff_t freq = scan_common_token(p + 1, t.freq[n]);
     if (freq <= 0) return quick_stop::at_frequency;
     const char* const amplitude = p + 1 + freq;
     if (!is_space(static_cast<unsigned char>(amplitude[0]))) {
       p = amplitude;
       return quick_stop::at_amplitude;
     }
-    const std::ptrdiff_t amp = scan_quick(amplitude + 1, t.amp[n]);
+    const std::ptrdiff_t amp = scan_common_token(amplitude + 1, t.amp[n]);
     if (amp <= 0) {
       p = amplitude;
       return quick_stop::at_amplitude;
@@ -137,7 +137,8 @@ void read_table(std::FILE* f, func_table& t) {
     in.advance(static_cast<std::size_t>(p - begin));
     if (stop || n >= max_points) break;
     // Fewer than look_ahead bytes left in the buffer, or a token for the slow
-    // path: one pair the old way, which refills the buffer.
+    // path: one pair through read_number, whose scan over the reader refills
+    // the buffer.
     if (!read_number(in, t.freq[n])) break;
     read_number(in, t.amp[n]);
     ++n;

@@ -1,7 +1,7 @@
 // The question whether to resample both tables, the step, and the trace of
 // each table's new last index.
-#include "platform/answers.h"
-#include "platform/console.h"
+#include "platform/console/answers.h"
+#include "platform/console/console.h"
 #include "tables/tables.h"
 
 void resampling_dialogue(func_table& response, func_table& excitation) {

@@ -15,7 +15,7 @@
 
 #include "e2e/dialogue.h"
 #include "e2e/e2e_runner.h"
-#include "platform/ieee_math.h"
+#include "platform/math/ieee_math.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/answers.h"
-#include "platform/decimal_scan.h"
-#include "platform/decimal_scan_text.h"
+#include "platform/console/answers.h"
+#include "platform/scan/decimal_scan.h"
+#include "platform/scan/decimal_scan_text.h"
 #include "reference.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/number_text.h"
-#include "platform/quick_exp_text.h"
+#include "platform/text/number_text.h"
+#include "platform/text/detail/quick_exp_text.h"
 #include "reference.h"
 
 namespace {

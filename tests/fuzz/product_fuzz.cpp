@@ -12,8 +12,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/invalid_result.h"
-#include "platform/text_writer.h"
+#include "platform/files/text_writer.h"
+#include "platform/math/invalid_result.h"
 #include "product/product.h"
 
 namespace {

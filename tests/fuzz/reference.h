@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/decimal_to_double.h"
+#include "platform/scan/decimal_to_double.h"
 
 namespace ref {
 

@@ -30,7 +30,7 @@
 #include "vantor.cpp"
 #undef main
 
-#include "platform/key_wait.h"
+#include "platform/console/key_wait.h"
 
 namespace {
 int key_waits = 0;

@@ -25,9 +25,9 @@
 
 #include "e2e/e2e_runner.h"
 #include "fuzz/reference.h"
-#include "platform/answers.h"
-#include "platform/ieee_math.h"
-#include "platform/text_writer.h"
+#include "platform/console/answers.h"
+#include "platform/math/ieee_math.h"
+#include "platform/files/text_writer.h"
 #include "product/product.h"
 
 namespace {

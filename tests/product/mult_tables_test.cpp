@@ -12,7 +12,7 @@
 
 #include "e2e/e2e_runner.h"
 #include "own_file_name.h"
-#include "platform/text_writer.h"
+#include "platform/files/text_writer.h"
 #include "product/product.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "fuzz/reference.h"
 #include "answers_from_text.h"
-#include "platform/answers.h"
-#include "platform/ieee_math.h"
-#include "platform/invalid_result.h"
+#include "platform/console/answers.h"
+#include "platform/math/ieee_math.h"
+#include "platform/math/invalid_result.h"
 #include "tables/tables.h"
 
 namespace {

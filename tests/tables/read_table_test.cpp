@@ -18,7 +18,7 @@
 #endif
 
 #include "own_file_name.h"
-#include "platform/decimal_scan_text.h"
+#include "platform/scan/decimal_scan_text.h"
 #include "tables/tables.h"
 
 namespace {
@@ -361,7 +361,7 @@ std::string number_of_length(std::size_t len, unsigned form, unsigned seed) {
 bool quick(const std::string& token) {
   const std::string padded = token + " " + std::string(64, ' ');
   double v = 0;
-  return platform::scan_text_detail::scan_quick(padded.data(), v) == static_cast<std::ptrdiff_t>(token.size());
+  return platform::scan_common_token(padded.data(), v) == static_cast<std::ptrdiff_t>(token.size());
 }
 
 // Bytes of an earlier file that lie behind a shorter file's end in the

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "levels.h"
-#include "platform/decimal_scan.h"
-#include "platform/number_text.h"
+#include "platform/scan/decimal_scan.h"
+#include "platform/text/number_text.h"
 #include "tables/tables.h"
 
 extern char** environ;

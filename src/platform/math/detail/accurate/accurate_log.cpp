@@ -1,0 +1,56 @@
+#include "platform/math/detail/accurate/accurate_log.h"
+
+#include "platform/math/detail/ieee_tables.h"
+#include "platform/math/detail/log_reduction.h"
+#include "platform/math/detail/rounding_test.h"
+
+namespace platform::fast {
+
+namespace {
+constexpr double accurate_bound = 0x1p-68;  // worst measured: 2^-70.5
+}  // namespace
+
+dd::pair ln_pair(double x) {
+  const reduced a = reduce(x);
+  const tables::log_entry& t = tables::log_table[a.j];
+
+  // z = m r - 1 exactly, normalised.
+  const dd::pair p = dd::two_prod(a.m, dd::pair{t.r, 0.0});
+  const dd::pair z = dd::two_sum(p.hi - 1.0, p.lo);  // p.hi - 1 is exact
+
+  // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4 + ... - z^5/8); the rest is below
+  // 2^-75 relative.
+  const dd::pair sq = dd::two_prod(z.hi, z.hi);
+  const double zh = z.hi;
+  const double q =
+      zh * zh * zh *
+      (0x1.5555555555555p-2 +
+       zh * (-0.25 + zh * (0.2 + zh * (-0x1.5555555555555p-3 + zh * (0x1.2492492492492p-3 + zh * -0.125)))));
+
+  // e ln 2 + ln(1/r) + ln(1 + z): the large parts summed exactly, the small
+  // ones in one double.
+  const double de = static_cast<double>(a.e);
+  const dd::pair s1 = dd::two_sum(de * tables::ln2.hi, t.neg_ln.hi);
+  const dd::pair s2 = dd::two_sum(s1.hi, z.hi);
+  const dd::pair s3 = dd::two_sum(s2.hi, -0.5 * sq.hi);
+  const double lo = de * tables::ln2.lo + t.neg_ln.lo + s1.lo + s2.lo + s3.lo + z.lo -
+                    (0.5 * sq.lo + zh * z.lo) + q;
+  return dd::fast_two_sum(s3.hi, lo);
+}
+
+namespace {
+
+dd::pair accurate_lg(double x) {
+  const dd::pair v = ln_pair(x);
+  const dd::pair p = dd::two_prod(v.hi, tables::log10e.hi);
+  const double plo = p.lo + (v.hi * tables::log10e.lo + v.lo * tables::log10e.hi);
+  return dd::fast_two_sum(p.hi, plo);
+}
+
+}  // namespace
+
+bool ln_accurate(double x, double& out) { return round_checked(ln_pair(x), accurate_bound, out); }
+
+bool lg_accurate(double x, double& out) { return round_checked(accurate_lg(x), accurate_bound, out); }
+
+}  // namespace platform::fast
