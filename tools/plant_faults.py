@@ -283,7 +283,10 @@ FAULTS = [
     F("em-error", "platform/math/detail/accurate/exact_math.cpp",
       "constexpr std::uint32_t error_ulps = std::uint32_t{1} << 24;",
       "constexpr std::uint32_t error_ulps = std::uint32_t{1} << 2;",
-      "the exact path trusts a smaller error than its series make", "constant"),
+      "the exact path trusts a smaller error than its series make", "constant",
+      "in practice: the bound only matters for a value within some 2^-150 of a rounding boundary at the "
+      "first precision (160 bits); the published hardest doubles of ln, log10 and 10^y, from searches over "
+      "the whole range, lie about 2^-120 from one, so no double is known to tell (not a proof)"),
     F("em-subnormal", "platform/math/detail/accurate/exact_math.cpp",
       "    e = -54;",
       "    e = -53;",
