@@ -11,8 +11,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 
 #include "platform/console/console.h"
 #include "platform/math/ieee_math.h"
@@ -23,86 +21,11 @@ double bandwidth = 0.0;
 
 namespace {
 
-// Work arrays, static and of fixed size. A grid is refused unless its last
+// Work arrays, static and of fixed size, for the grid points that would
+// overwrite input points still to be read. A grid is refused unless its last
 // index nn is below max_points, so no index reaches past max_points - 1.
 double grid_freq[max_points];
 double grid_amp[max_points];
-// Grid points 1 to grid_written may hold values from an earlier call; the
-// ones after it are still zero.
-std::int32_t grid_written = 0;
-
-// first_reach[j - 1] is the largest of f[1..j], NaN ignored, or NaN while
-// f[1..j] holds nothing but NaN. It never decreases once it is a number, so
-// the first j with first_reach[j - 1] >= x is found by bisection, and it is
-// also the first j with f[j] >= x: the first j at which a grid point x
-// satisfies x < f[j] or x == f[j], whatever the order of the table.
-double first_reach[max_points];
-
-// first_reach for f[1..last], last >= 1. When f[1..last] holds no NaN and
-// never decreases, the largest of f[1..j] compares equal to f[j] itself, so
-// the table serves as it is and the work array's pages are not touched.
-const double* build_first_reach(const double* f, std::int32_t last) {
-  // The pairs compared in runs of 64 without a branch per pair, which the
-  // compiler can take several at a time; the first run that falls ends the
-  // test. A NaN fails its comparisons.
-  unsigned rising = f[1] == f[1];
-  for (std::int32_t from = 2; rising != 0 && from <= last; from += 64) {
-    const std::int32_t to = last - from < 64 ? last : from + 63;
-    for (std::int32_t j = from; j <= to; ++j) rising &= static_cast<unsigned>(f[j] >= f[j - 1]);
-  }
-  if (rising != 0) return f + 1;
-  double top = std::nan("");
-  for (std::int32_t j = 1; j <= last; ++j) {
-    double v = f[j];
-    if (!std::isnan(v) && !(top >= v)) top = v;  // NaN top: the first number wins
-    first_reach[j - 1] = top;
-  }
-  return first_reach;
-}
-
-// The first j in 1..last with f[j] >= x, or 0 when there is none, for grid
-// frequencies in turn. The answer never moves back while x does not
-// decrease, so each search starts where the last one ended, with steps that
-// double until they pass the answer, then a bisection: a grid about as fine
-// as the table finds each answer in a step or two. A smaller x (a negative
-// step) searches the whole table again.
-class first_match {
- public:
-  first_match(const double* reach, std::int32_t last) : reach_(reach), last_(last) {}
-
-  std::int32_t operator()(double x) {
-    if (!(x >= previous_)) from_ = 0;
-    previous_ = x;
-    std::int32_t lo = from_;  // first_reach index; j = index + 1
-    std::int32_t hi = last_;  // one past the last index
-    // first_reach[lo - 1] < x is known; find a hi with first_reach[hi] >= x.
-    for (std::int32_t stride = 1; lo < hi; stride *= 2) {
-      const std::int32_t probe = lo + stride - 1;
-      if (probe >= hi) break;
-      if (reach_[probe] >= x) {
-        hi = probe;
-        break;
-      }
-      lo = probe + 1;
-    }
-    while (lo < hi) {
-      std::int32_t mid = lo + (hi - lo) / 2;
-      if (reach_[mid] >= x) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    from_ = lo;
-    return lo < last_ ? lo + 1 : 0;
-  }
-
- private:
-  const double* reach_;  // first_reach, or what serves as it
-  std::int32_t last_;
-  std::int32_t from_ = 0;
-  double previous_ = -std::numeric_limits<double>::infinity();
-};
 
 // The power law of segment k, from point k to point k + 1: its slope
 // (ln a[k+1] - ln a[k]) / (ln f[k+1] - ln f[k]), each logarithm on its own and
@@ -218,84 +141,26 @@ bool grid_last_index(double q, double fz, double fa, std::int32_t& nn) {
   return true;
 }
 
-// Grid point i in turn, i = 0, 1, ...: its frequency x = i bandwidth + fa
-// (afresh from its index: adding the step over and over would drift) and its
-// amplitude, or false when it is left untouched. j is the input point it
-// matched, or 0.
-class grid_walk {
- public:
-  grid_walk(const double* f, const double* a, std::int32_t last, const double* reach)
-      : f_(f), a_(a), fa_(f[0]), match_(reach, last), law_(f, a) {}
-
-  bool at(std::int32_t i, double& x, double& amp, std::int32_t& j) {
-    const double step = static_cast<double>(i) * bandwidth;
-    x = step + fa_;
-    j = 0;
-    if (x < fa_ || std::isnan(x)) return false;
-    j = match_(x);
-    if (j == 0) return false;
-    // x == f[j]: the input point's own amplitude, untouched.
-    amp = x < f_[j] ? law_.at(j - 1, x) : a_[j];
-    return true;
-  }
-
- private:
-  const double* f_;
-  const double* a_;
-  const double fa_;
-  first_match match_;
-  segment_law law_;
-};
-
-// Any table, any step: the grid is built in the work arrays, then copied
-// over the table. Only what this call reads is cleared: grid points 1 to nn,
-// the ones a grid frequency may leave untouched, and of those only the ones
-// an earlier call may have written (the rest are still zero, and their pages
-// untouched).
-void resample_any(double* f, double* a, std::int32_t L, std::int32_t nn, const double* reach) {
-  const std::int32_t stale = nn < grid_written ? nn : grid_written;
-  if (stale >= 1) {
-    std::memset(grid_freq + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
-    std::memset(grid_amp + 1, 0, sizeof(double) * static_cast<std::size_t>(stale));
-  }
-  if (nn > grid_written) grid_written = nn;
-  grid_amp[0] = a[0];
-  grid_freq[0] = f[0];
-  if (L > 0) {
-    grid_walk walk(f, a, L, reach);
-    for (std::int32_t i = 0; i <= nn; ++i) {
-      double x = 0;
-      double amp = 0;
-      std::int32_t j = 0;
-      if (walk.at(i, x, amp, j)) {
-        grid_freq[i] = x;
-        grid_amp[i] = amp;
-      }
-    }
-  }
-  for (std::int32_t k = 0; k <= nn; ++k) {
-    f[k] = grid_freq[k];
-    a[k] = grid_amp[k];
-  }
-}
-
-// Any table with a finite first frequency and a positive finite step: the
-// grid frequencies rise with i (each is rounded from a larger exact value),
-// so the first j with f[j] >= x never moves back, whatever the order of the
-// table (the f[j] passed for one grid point are below it, so below every
-// later one too), and it is found by stepping j up from where the last grid
-// point left it: over the whole grid, at most L + nn steps. A NaN frequency
-// is never at or above x and is stepped over, as the search from j = 1
-// passes it. Once grid point i has matched input point j, no later grid
-// point reads an input point below j - 1 and none reads j - 1 again once
-// past it (a segment's logarithms are kept while grid points fall in it),
-// and once a grid point lies above the table none reads anything. So grid
-// point i goes straight into the table at index i while i < j, or when it
-// matched nothing; from the first grid point that would overwrite an input
-// point still to be read (a grid finer than the table there), the rest goes
-// through the work arrays. A grid no finer than its table never touches
-// them.
-void resample_rising_grid(double* f, double* a, std::int32_t L, std::int32_t nn) {
+// Grid point i in turn, i = 0, 1, ..., nn. One below fa or NaN is left
+// untouched: (0, 0), or f[0] and a[0] at point 0. For the others the first j
+// in 1..L with f[j] >= x is found by stepping j up from where the last one
+// left it (at most L + nn steps over the grid), in a table of any order; a
+// NaN frequency is stepped over. That needs the grid frequencies at or above
+// fa never to decrease, and they do not, for every input that gets here:
+// - a finite positive step, a finite fa, two points or more (every usable
+//   step): x rises with i, and x >= fa always holds.
+// - a step of 0, -0, NaN or an infinity, an fa that is infinite or NaN, or
+//   one point: nn = 1, two grid points, at most one x value at or above fa.
+// - a finite negative step, a finite fa: x is fa for a first run of points,
+//   where i step is lost in the sum, and below fa after it. nn <= 1 (below 0:
+//   no grid point) unless the last frequency lies below the first by |step|
+//   or more; then the grid is as long as q says, up to max_points points:
+//   the one long grid that a positive step does not give.
+// Grid point i goes straight into the table at index i while i < j or when
+// untouched; from the first one that would overwrite an input point still
+// to be read (a grid finer than the table), the rest goes through the work
+// arrays. Proof: docs/numerics.md, The resampling's grid search.
+void resample(double* f, double* a, std::int32_t L, std::int32_t nn) {
   segment_law law(f, a);
   const double fa = f[0];
   const double step = bandwidth;
@@ -305,7 +170,7 @@ void resample_rising_grid(double* f, double* a, std::int32_t L, std::int32_t nn)
   std::int32_t j = 1;              // the first j with f[j] >= x, or L + 1
   for (std::int32_t i = 0; i <= nn; ++i) {
     const double x = static_cast<double>(i) * step + fa;
-    if (x >= fa) {  // else x < fa or NaN: untouched
+    if (x >= fa) {
       while (j <= L && !(f[j] >= x)) ++j;
       if (j <= L) {
         // x == f[j]: the input point's own amplitude, untouched.
@@ -314,7 +179,6 @@ void resample_rising_grid(double* f, double* a, std::int32_t L, std::int32_t nn)
           to_f = grid_freq;
           to_a = grid_amp;
           deferred = i;  // at least 1: j is
-          if (nn > grid_written) grid_written = nn;
         }
         to_f[i] = x;
         to_a[i] = amp;
@@ -350,11 +214,7 @@ void intlog(double* f, double* a, std::int32_t& last) {
   std::int32_t nn = 0;
   if (!grid_last_index(q, fz, fa, nn)) return;
 
-  if (L > 0 && bandwidth > 0 && bandwidth < std::numeric_limits<double>::infinity() && std::isfinite(fa)) {
-    resample_rising_grid(f, a, L, nn);
-  } else {
-    resample_any(f, a, L, nn, L > 0 ? build_first_reach(f, L) : nullptr);
-  }
+  resample(f, a, L, nn);
   last = nn;
   platform::text_line().text("\n nn=").integer(nn).text(" ").say();
 }

@@ -1,6 +1,7 @@
 // intlog: the grid's size and trace lines, the values on and between the
 // input points, the last points that rounding decides, the refusals of grids
-// that do not fit, and a plain reference that searches from j = 1 for every
+// that do not fit, steps that are not finite and positive (with the longest
+// grid they give), and a plain reference that searches from j = 1 for every
 // grid point, checked bit for bit against the fast search on random tables.
 #include <gtest/gtest.h>
 
@@ -565,8 +566,8 @@ void expect_as_plain_resampling(const std::vector<double>& f, const std::vector<
   }
 }
 
-// A long unsorted table whose prefix maximum rises slowly: the bisection
-// must land on the first point at or above each grid frequency.
+// A long unsorted table whose running maximum rises slowly: the search must
+// land on the first point at or above each grid frequency.
 TEST(IntlogSearch, AgreesOnALongZigzagTable) {
   std::vector<double> f, a;
   for (int k = 0; k < 3000; ++k) {
@@ -625,6 +626,115 @@ TEST(IntlogSearch, AscendingTablesInPlaceThenThroughTheWorkArrays) {
       ASSERT_NO_FATAL_FAILURE(expect_as_plain_resampling(*table_f, table_a, step));
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Steps other than a finite positive one, first frequencies that are no
+// finite number, and one-point tables. Their grids have two points (nn = 1),
+// except a finite negative step on a table whose last frequency lies below
+// the first: its grid can fill a table, with a first run of points at fa,
+// where i step is lost in the sum, and the rest below fa. Each row gives the
+// whole resampled table by hand, as runs of equal points, and is also
+// checked against the plain resampling.
+
+struct run_of_points {
+  std::int32_t count;
+  double freq, amp;  // compared bit for bit
+};
+
+struct other_step_case {
+  const char* name;
+  std::vector<double> f, a;
+  double step;
+  std::int32_t last;
+  std::vector<run_of_points> grid;  // points 0 to last
+};
+
+const double nan_indefinite = std::bit_cast<double>(indefinite_bits);
+const double fa_1e6 = 1e6;                   // an ulp of 2^-33 on both sides
+const double below_1e6 = 1e6 - 0x1p-31;      // four ulps below
+const double step_2_40 = -0x1p-40;           // 1e6 + i step is 1e6 for i <= 64
+const double inf_step = std::numeric_limits<double>::infinity();
+
+std::vector<other_step_case> other_step_cases() {
+  return {
+      // x = fa at both points: 10 Hz lies below f[1], so the power law
+      // gives 10^(lg 1) = 1.
+      {"step_0", f1, a1, 0.0, 1, {{2, 10, 1}}},
+      {"step_minus_0", f1, a1, -0.0, 1, {{2, 10, 1}}},
+      {"step_nan", f1, a1, std::nan(""), 1, {{1, 10, 1}, {1, 0, 0}}},
+      // 0 x infinity makes grid point 0 NaN: it keeps (f[0], a[0]).
+      {"step_plus_inf_above_the_table", f1, a1, inf_step, 1, {{1, 10, 1}, {1, 0, 0}}},
+      {"step_plus_inf_onto_an_infinite_frequency", {10, 100, inf_step}, {1, 10, 7}, inf_step, 1,
+       {{1, 10, 1}, {1, inf_step, 7}}},
+      {"step_minus_inf_below_fa", f1, a1, -inf_step, 1, {{1, 10, 1}, {1, 0, 0}}},
+      {"step_minus_inf_onto_minus_inf", {-inf_step, -inf_step, 100}, {2, 3, 4}, -inf_step, 1,
+       {{1, -inf_step, 2}, {1, -inf_step, 3}}},
+      {"first_frequency_plus_inf", {inf_step, 3, inf_step}, {1, 2, 6}, 1, 1, {{2, inf_step, 6}}},
+      // lg(-inf) is the indefinite, and so is the power law through it.
+      {"first_frequency_minus_inf", {-inf_step, 2, 8}, {1, 4, 16}, 1, 1, {{2, -inf_step, nan_indefinite}}},
+      {"first_frequency_nan", {nan_indefinite, 2, 8}, {1, 4, 16}, 1, 1, {{1, nan_indefinite, 1}, {1, 0, 0}}},
+      {"one_point_step_minus_1", {5}, {3}, -1, 1, {{1, 5, 3}, {1, 0, 0}}},
+      {"one_point_step_plus_inf", {5}, {3}, inf_step, 1, {{1, 5, 3}, {1, 0, 0}}},
+      {"one_point_at_plus_inf", {inf_step}, {3}, 1, 1, {{1, inf_step, 3}, {1, 0, 0}}},
+      // q = 2^-31 / 2^-40 = 512. f[1] == fa gives a[1]; from grid point 1
+      // on the points go through the work arrays.
+      {"falling_grid_on_an_input_point", {fa_1e6, fa_1e6, 2e6, below_1e6}, {2, 5, 7, 9}, step_2_40, 513,
+       {{65, fa_1e6, 5}, {449, 0, 0}}},
+      // f[1] above fa: the power law at its start, 10^(lg 10) = 10.
+      {"falling_grid_by_the_power_law", {fa_1e6, 2e6, below_1e6}, {10, 1000, 3}, step_2_40, 513,
+       {{65, fa_1e6, 10}, {449, 0, 0}}},
+  };
+}
+
+TEST(IntlogOtherSteps, TableOfCases) {
+  for (const other_step_case& c : other_step_cases()) {
+    SCOPED_TRACE(c.name);
+    const reference_result want = reference_intlog(c.f, c.a, c.step);
+    load(c.f, c.a);
+    EXPECT_EQ(run_intlog(c.step), want.trace);
+    ASSERT_EQ(table.last, c.last);
+    std::int32_t k = 0;
+    for (const run_of_points& r : c.grid) {
+      for (std::int32_t n = 0; n < r.count; ++n, ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(bits_of(table.freq[k]), bits_of(r.freq)) << table.freq[k];
+        ASSERT_EQ(bits_of(table.amp[k]), bits_of(r.amp)) << table.amp[k];
+      }
+    }
+    ASSERT_EQ(k, c.last + 1);
+    EXPECT_EQ(table.freq[k], k < static_cast<std::int32_t>(c.f.size()) ? c.f[static_cast<std::size_t>(k)] : filler);
+    ASSERT_EQ(want.last, c.last);
+    for (std::size_t i = 0; i < want.f.size(); ++i) {
+      ASSERT_EQ(bits_of(table.freq[i]), bits_of(want.f[i])) << i;
+      ASSERT_EQ(bits_of(table.amp[i]), bits_of(want.a[i])) << i;
+    }
+  }
+}
+
+// The longest falling grid: the last frequency one ulp below the first, a
+// step that puts q just below 199999, so nn = 199999 and the grid fills the
+// table. The first 100000 or so points (i |step| up to half an ulp) sit at
+// fa, the rest below it; one point more would be refused.
+TEST(IntlogOtherSteps, LongestFallingGridFillsTheTable) {
+  const double step = -0x1p-33 / 199998.5;
+  const std::vector<double> f{fa_1e6, 2e6, fa_1e6 - 0x1p-33}, a{10, 1000, 3};
+  ASSERT_NO_FATAL_FAILURE(expect_as_plain_resampling(f, a, step));
+  ASSERT_EQ(table.last, max_points - 1);
+  std::int32_t at_fa = 0;
+  while (table.freq[at_fa] == fa_1e6 && table.amp[at_fa] == 10) ++at_fa;
+  EXPECT_GE(at_fa, 99990);
+  EXPECT_LE(at_fa, 100010);
+  for (std::int32_t k = at_fa; k < max_points; ++k) {
+    ASSERT_EQ(bits_of(table.freq[k]), 0u) << k;
+    ASSERT_EQ(bits_of(table.amp[k]), 0u) << k;
+  }
+
+  load(f, a);
+  EXPECT_EQ(run_intlog(-0x1p-33 / 199999.5),
+            too_small(" fz=1000000.000000  fa=1000000.000000   nt=200000  \n", "200001"));
+  EXPECT_EQ(table.last, 2);
+  EXPECT_EQ(table.freq[1], 2e6);
 }
 
 // ---------------------------------------------------------------------------
