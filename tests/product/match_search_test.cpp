@@ -254,4 +254,63 @@ TEST(MatchSearch, TwoLiveSearchesKeepTheirAnswers) {
   EXPECT_GT(index_answers(), 500);
 }
 
+// The lowest and highest frequency within the tolerance of fr, found by
+// stepping over the doubles from fr -/+ the tolerance.
+double lowest_within(double fr) {
+  double x = fr - 0.001;
+  while (std::fabs(fr - x) < 0.001) x = std::nextafter(x, -1e308);
+  while (!(std::fabs(fr - x) < 0.001)) x = std::nextafter(x, 1e308);
+  return x;
+}
+double highest_within(double fr) {
+  double x = fr + 0.001;
+  while (std::fabs(fr - x) < 0.001) x = std::nextafter(x, 1e308);
+  while (!(std::fabs(fr - x) < 0.001)) x = std::nextafter(x, -1e308);
+  return x;
+}
+
+// Over its index, the search takes in exactly the frequencies each point
+// accepts: the first and last double within the tolerance of a point, the
+// first and last enclosed by it and the next one, and the doubles just beyond.
+// Ascending pairs in descending order make those edges the only match: the
+// upper point of a pair accepts its tolerance interval alone, the lower one
+// that interval joined to its enclosure. Each point is asked from three
+// points back, past the inline steps (whose two points then enclose nothing),
+// from a long way before the table's end, so that the index answers every
+// query.
+TEST(MatchSearch, TheIndexKnowsTheEdgesOfEveryPoint) {
+  for (double scale : {0.01, 1.0, 1e3}) {
+    SCOPED_TRACE(scale);
+    response.last = 399;
+    for (std::int32_t p = 0; p < 200; ++p) {
+      response.freq[2 * p] = scale * (1000 - 4 * p);
+      response.freq[2 * p + 1] = scale * (1001 - 4 * p);
+    }
+    const long long builds = index_builds();
+    match::response_search search(response);
+    // Frequencies just above the table match nothing and scan it whole, until
+    // the scan budget is spent and the index is built.
+    for (int q = 0; q < 20; ++q) ASSERT_EQ(search.find(response.freq[1] + 0.5, 0).point, -1);
+    ASSERT_EQ(index_builds(), builds + 1);
+    const long long answered = index_answers();
+    long long asked = 0;
+    for (std::int32_t j = 3; j < response.last - 64; ++j) {
+      const std::int32_t s = j - 3;
+      const double fr = response.freq[j];
+      std::vector<double> edges = {lowest_within(fr), highest_within(fr)};
+      if (j < response.last && fr < response.freq[j + 1]) {
+        edges.push_back(std::nextafter(fr, 1e308));
+        edges.push_back(std::nextafter(response.freq[j + 1], -1e308));
+      }
+      for (double edge : edges) {
+        for (double fe : {std::nextafter(edge, -1e308), edge, std::nextafter(edge, 1e308)}) {
+          ASSERT_EQ(found_point(search, response, fe, s), plain_scan(response, fe, s)) << "point " << j << ", fe " << fe;
+          ++asked;
+        }
+      }
+    }
+    EXPECT_EQ(index_answers() - answered, asked);
+  }
+}
+
 }  // namespace
