@@ -374,14 +374,14 @@ FAULTS = [
       "return std::fabs(fr - fe) <= tolerance;",
       "a difference of exactly the tolerance matches", "comparison"),
     F("ms-inline-steps", "product/match_search.h",
-      "      if (within_tolerance(fr[1], fe)) return 2 * start + 3;\n",
+      "      if (within_tolerance(fr[1], fe)) return {start + 1, true};\n",
       "",
       "the inline steps skip the tolerance test of the next point", "special-case"),
     F("ms-removed", "product/match_search.cpp",
-      "for (; removed_below_ < start; ++removed_below_) {",
-      "for (; removed_below_ <= start; ++removed_below_) {",
+      "for (; removed_below < start; ++removed_below) {",
+      "for (; removed_below <= start; ++removed_below) {",
       "the index drops the start index's own interval", "off-by-one",
-      "find_match's inline steps test the start index itself (tolerance and enclosure) before the index is "
+      "find's inline steps test the start index itself (tolerance and enclosure) before the index is "
       "asked, and with fewer than two points after the start no index is asked at all: the start index's "
       "own interval never decides a search"),
     F("ms-gallop-floor", "product/match_search.cpp",

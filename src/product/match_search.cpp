@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include "product/detail/match_index_use.h"
 
 namespace match {
 namespace {
@@ -18,8 +21,6 @@ namespace {
 
 // Scans this short go to the table's end without the bounds or the index.
 constexpr std::int32_t short_scan = 64;
-
-constexpr std::size_t max_keys = 2 * static_cast<std::size_t>(max_points);
 
 // Doubles in numeric order as unsigned keys, -0 folded onto +0.
 std::uint64_t key_of(double v) {
@@ -121,81 +122,109 @@ bool accepted_interval(const func_table& r, std::int32_t j, double& lo, double& 
   return any;
 }
 
-// The index: whether a live search owns it, and its arrays.
-bool index_owned = false;
+}  // namespace
 
-// The stretches: sorted distinct interval bounds (lower bounds and one past
-// the upper bounds); stretch p runs from bound p up to bound p + 1.
-std::uint64_t bounds[max_keys];
-std::size_t bound_count;
-// Each index's stretches [first, end), or first == end for none.
-std::int32_t first_stretch[max_points];
-std::int32_t end_stretch[max_points];
-// Interval counts on the nodes of a segment tree over the stretches.
-std::int32_t counts[2 * max_keys];
-
-std::int32_t stretch_at(std::uint64_t k) {
-  return static_cast<std::int32_t>(std::lower_bound(bounds, bounds + bound_count, k) - bounds);
+namespace detail {
+namespace {
+index_use use = {0, 0};
 }
+index_use index_use_so_far() { return use; }
+}  // namespace detail
 
-void add_interval(std::int32_t l, std::int32_t e, std::int32_t delta) {
-  const std::int32_t n = static_cast<std::int32_t>(bound_count);
+// The index of one search, built once its scan budget is spent.
+// The stretches: the sorted distinct interval bounds (lower bounds and one
+// past the upper bounds); stretch p runs from bound p up to bound p + 1. A
+// segment tree over the stretches counts the intervals of the points from
+// removed_below on that cover each stretch.
+struct response_search::interval_index {
+  std::vector<std::uint64_t> bounds;
+  // Each point's stretches [first, end), or first == end for none.
+  std::vector<std::int32_t> first_stretch;
+  std::vector<std::int32_t> end_stretch;
+  // Interval counts on the nodes of the segment tree.
+  std::vector<std::int32_t> counts;
+  std::int32_t removed_below = 0;
+
+  explicit interval_index(const func_table& r);
+  bool covered(double fe, std::int32_t start);
+
+ private:
+  std::int32_t stretch_at(std::uint64_t k) const {
+    return static_cast<std::int32_t>(std::lower_bound(bounds.begin(), bounds.end(), k) - bounds.begin());
+  }
+  void add_interval(std::int32_t l, std::int32_t e, std::int32_t delta);
+  bool stretch_covered(std::int32_t p) const;
+};
+
+void response_search::interval_index::add_interval(std::int32_t l, std::int32_t e, std::int32_t delta) {
+  const std::int32_t n = static_cast<std::int32_t>(bounds.size());
   for (l += n, e += n; l < e; l >>= 1, e >>= 1) {
-    if (l & 1) counts[l++] += delta;
-    if (e & 1) counts[--e] += delta;
+    if (l & 1) counts[static_cast<std::size_t>(l++)] += delta;
+    if (e & 1) counts[static_cast<std::size_t>(--e)] += delta;
   }
 }
 
-bool stretch_covered(std::int32_t p) {
+bool response_search::interval_index::stretch_covered(std::int32_t p) const {
   std::int64_t sum = 0;
-  for (std::int32_t i = p + static_cast<std::int32_t>(bound_count); i >= 1; i >>= 1) sum += counts[i];
+  for (std::int32_t i = p + static_cast<std::int32_t>(bounds.size()); i >= 1; i >>= 1) {
+    sum += counts[static_cast<std::size_t>(i)];
+  }
   return sum > 0;
 }
 
-// Each index's interval as keys [lo, end), kept from the pass that sorts the
-// bounds to the pass that counts them: finding an interval's bounds is the
-// costly part, so it is done once per index.
-std::uint64_t interval_lo[max_points];
-std::uint64_t interval_end[max_points];
-
-void build_index(const func_table& r) {
-  bound_count = 0;
-  for (std::int32_t j = 0; j <= r.last; ++j) {
+// Each point's interval is found once, as keys [lo, end), kept from the pass
+// that sorts the bounds to the pass that counts them: finding an interval's
+// bounds is the costly part.
+response_search::interval_index::interval_index(const func_table& r) {
+  const std::size_t n = static_cast<std::size_t>(r.last) + 1;
+  std::vector<std::uint64_t> lo_key(n), end_key(n);
+  bounds.reserve(2 * n);
+  for (std::size_t j = 0; j < n; ++j) {
     double lo, hi;
-    if (accepted_interval(r, j, lo, hi)) {
-      interval_lo[j] = key_of(lo);
-      interval_end[j] = key_of(hi) + 1;
-      bounds[bound_count++] = interval_lo[j];
-      bounds[bound_count++] = interval_end[j];
+    if (accepted_interval(r, static_cast<std::int32_t>(j), lo, hi)) {
+      lo_key[j] = key_of(lo);
+      end_key[j] = key_of(hi) + 1;
+      bounds.push_back(lo_key[j]);
+      bounds.push_back(end_key[j]);
     } else {
-      interval_lo[j] = interval_end[j] = 0;  // empty
+      lo_key[j] = end_key[j] = 0;  // empty
     }
   }
-  std::sort(bounds, bounds + bound_count);
-  bound_count = static_cast<std::size_t>(std::unique(bounds, bounds + bound_count) - bounds);
-  std::fill(counts, counts + 2 * bound_count, 0);
-  for (std::int32_t j = 0; j <= r.last; ++j) {
-    if (interval_lo[j] < interval_end[j]) {
-      first_stretch[j] = stretch_at(interval_lo[j]);
-      end_stretch[j] = stretch_at(interval_end[j]);
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  counts.assign(2 * bounds.size(), 0);
+  first_stretch.assign(n, 0);
+  end_stretch.assign(n, 0);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (lo_key[j] < end_key[j]) {
+      first_stretch[j] = stretch_at(lo_key[j]);
+      end_stretch[j] = stretch_at(end_key[j]);
       add_interval(first_stretch[j], end_stretch[j], 1);
-    } else {
-      first_stretch[j] = end_stretch[j] = 0;
     }
   }
+  ++detail::use.builds;
+  detail::use.answered = 0;
 }
 
-}  // namespace
+// Whether any point from start on accepts fe: the points below start leave
+// the counts first.
+bool response_search::interval_index::covered(double fe, std::int32_t start) {
+  for (; removed_below < start; ++removed_below) {
+    const auto j = static_cast<std::size_t>(removed_below);
+    add_interval(first_stretch[j], end_stretch[j], -1);
+  }
+  ++detail::use.answered;
+  const std::uint64_t k = key_of(fe);
+  const std::int32_t p =
+      static_cast<std::int32_t>(std::upper_bound(bounds.begin(), bounds.end(), k) - bounds.begin()) - 1;
+  if (p < 0 || p + 1 >= static_cast<std::int32_t>(bounds.size())) return false;
+  return stretch_covered(p);
+}
 
-// A search that cannot own the index gets a budget no scan can spend
-// (200,000 x 200,000 steps at most), so it never consults the index.
 response_search::response_search(const func_table& response)
-    : r_(response),
-      owns_index_(!index_owned),
-      scan_budget_(owns_index_ ? 4 * (static_cast<long long>(response.last) + 1) + 1024
-                               : std::numeric_limits<long long>::max()) {
-  if (owns_index_) index_owned = true;
-}
+    : r_(response), scan_budget_(4 * (static_cast<long long>(response.last) + 1) + 1024) {}
+
+response_search::~response_search() = default;
 
 // The tolerance test can hold only within 1 of a point: above fr + 1 (or
 // below fr - 1), rounded, a frequency lies more than 0.125 from fr, and the
@@ -217,24 +246,6 @@ void response_search::find_bounds() {
   bounded_ = true;
 }
 
-response_search::~response_search() {
-  if (owns_index_) index_owned = false;
-}
-
-bool response_search::covered(double fe, std::int32_t start) {
-  if (!indexed_) {
-    build_index(r_);
-    indexed_ = true;
-  }
-  for (; removed_below_ < start; ++removed_below_) {
-    add_interval(first_stretch[removed_below_], end_stretch[removed_below_], -1);
-  }
-  const std::uint64_t k = key_of(fe);
-  std::int32_t p = static_cast<std::int32_t>(std::upper_bound(bounds, bounds + bound_count, k) - bounds) - 1;
-  if (p < 0 || p + 1 >= static_cast<std::int32_t>(bound_count)) return false;
-  return stretch_covered(p);
-}
-
 std::int32_t response_search::find_any(double fe, std::int32_t start) {
   if (start > r_.last || !std::isfinite(fe)) return -1;  // an infinite or NaN frequency matches nothing
   // Near the end of the table a plain scan to its end costs less than the
@@ -243,7 +254,10 @@ std::int32_t response_search::find_any(double fe, std::int32_t start) {
   if (r_.last - start >= short_scan) {
     if (!bounded_) find_bounds();
     if (fe > highest_ || fe < lowest_) return -1;
-    if (scan_budget_ <= 0 && !covered(fe, start)) return -1;
+    if (scan_budget_ <= 0) {
+      if (!index_) index_ = std::make_unique<interval_index>(r_);
+      if (!index_->covered(fe, start)) return -1;
+    }
   }
   for (std::int32_t j = start; j <= r_.last; ++j) {
     --scan_budget_;

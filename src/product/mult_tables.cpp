@@ -47,11 +47,11 @@ void mult_tables(const func_table& response, const func_table& excitation, platf
     const double fe = excitation.freq[i];
     const double ae = excitation.amp[i];
     if (!(std::fabs(ae) > amplitude_floor)) continue;
-    const std::int32_t m = search.find_match(fe, s);
-    if (m < 0) continue;
-    const std::int32_t j = m / 2;
+    const match::response_match m = search.find(fe, s);
+    if (!m.found()) continue;
+    const std::int32_t j = m.point;
     double p;
-    if (m % 2 != 0) {
+    if (m.within) {
       p = platform::mul(ar[j], ae);
     } else {
       using platform::add, platform::sub, platform::mul, platform::div;

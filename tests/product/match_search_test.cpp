@@ -1,14 +1,18 @@
 // The search behind the product against the plain forward scan it replaces:
 // both must give the same first accepting index for every table, in order or
-// not, and for every start index the product step can reach.
+// not, and for every start index the product step can reach. The tests meant
+// to run over the search's index assert that it was built and answered.
 #include "product/match_search.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
+
+#include "product/detail/match_index_use.h"
 
 namespace {
 
@@ -24,6 +28,19 @@ std::int32_t plain_scan(const func_table& r, double fe, std::int32_t s) {
   return -1;
 }
 
+// The search's answer as the plain scan gives it, after checking the test it
+// names: the tolerance test, else the enclosure test.
+std::int32_t found_point(match::response_search& search, const func_table& r, double fe, std::int32_t s) {
+  const match::response_match m = search.find(fe, s);
+  if (m.found()) {
+    EXPECT_EQ(m.within, std::fabs(r.freq[m.point] - fe) < 0.001) << fe << " at " << m.point;
+  }
+  return m.point;
+}
+
+long long index_builds() { return match::detail::index_use_so_far().builds; }
+long long index_answers() { return match::detail::index_use_so_far().answered; }
+
 struct shape {
   const char* name;
   int points;
@@ -33,12 +50,26 @@ struct shape {
   double spacing;
 };
 
-double pick_frequency(std::mt19937_64& g, const shape& sh, const std::vector<double>& fr) {
+// A query frequency. Held back, half the queries lie just outside the whole
+// table, within 1 of its ends, where only a scan to the end or the index can
+// refuse them, and the rest are built on a point at or below the start index
+// or the next one: the start index then moves slowly, the queries that match
+// nothing scan far, and the search builds its index and answers over it.
+double pick_frequency(std::mt19937_64& g, const shape& sh, const std::vector<double>& fr, bool held_back,
+                      std::int32_t start) {
   std::uniform_int_distribution<int> kind(0, 9);
   std::uniform_real_distribution<double> u(-1, 1);
   int k = kind(g);
+  if (held_back && k >= 5) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (double f : fr) {
+      if (std::isfinite(f)) lo = std::min(lo, f), hi = std::max(hi, f);
+    }
+    if (lo <= hi) return k < 7 ? lo - 0.002 - 0.99 * (u(g) + 1) / 2 : hi + 0.002 + 0.99 * (u(g) + 1) / 2;
+  }
   if (!fr.empty() && k < 6) {
-    double base = fr[std::uniform_int_distribution<std::size_t>(0, fr.size() - 1)(g)];
+    const std::size_t top = held_back ? std::min(fr.size() - 1, static_cast<std::size_t>(start) + 1) : fr.size() - 1;
+    double base = fr[std::uniform_int_distribution<std::size_t>(0, top)(g)];
     if (!std::isfinite(base)) return base;
     switch (k) {
       case 0: return base;
@@ -70,8 +101,12 @@ TEST(MatchSearch, AgreesWithThePlainScanOnRandomTables) {
       {"sorted with specials", 200, true, false, true, 0.5},
   };
   std::mt19937_64 g(20261211);
+  int total_indexed_rounds = 0;
   for (const shape& sh : shapes) {
-    for (int round = 0; round < 20; ++round) {
+    int indexed_rounds = 0;
+    for (int round = 0; round < 40; ++round) {
+      // The first 20 rounds query anywhere, the last 20 hold the start back.
+      const bool held_back = round >= 20;
       std::vector<double> fr;
       std::uniform_real_distribution<double> u(0, 1);
       double f = -2.0;
@@ -93,18 +128,38 @@ TEST(MatchSearch, AgreesWithThePlainScanOnRandomTables) {
 
       // Start indices only grow, as in the product step: after a match the
       // start index moves to it.
+      const long long builds = index_builds();
       match::response_search search(response);
       std::int32_t s = 0;
       for (int q = 0; q < 2000; ++q) {
-        double fe = pick_frequency(g, sh, fr);
+        double fe = pick_frequency(g, sh, fr, held_back, s);
         std::int32_t want = plain_scan(response, fe, s);
-        std::int32_t got = search.find(fe, s);
+        std::int32_t got = found_point(search, response, fe, s);
         ASSERT_EQ(got, want) << sh.name << ", round " << round << ", query " << q << ", fe " << fe
                              << ", start " << s;
         if (got >= 0) s = got;
       }
+      if (index_builds() > builds && index_answers() >= 5) ++indexed_rounds;
     }
+    // Held-back rounds over a table long enough for the index run over it:
+    // all of them in most shapes, about half where an infinite point's
+    // enclosure takes in what lies outside the finite points.
+    if (sh.points >= 200) {
+      EXPECT_GE(indexed_rounds, 5) << sh.name;
+    }
+    total_indexed_rounds += indexed_rounds;
   }
+  EXPECT_GE(total_indexed_rounds, 60);
+}
+
+// A frequency just outside a table of frequencies in [0, 1000], within 1 of
+// its ends: the bounds of the whole table let it pass, and only a scan to the
+// end or the index can refuse it.
+double just_outside(std::mt19937_64& g, const func_table& t) {
+  const double lo = *std::min_element(t.freq, t.freq + t.last + 1);
+  const double hi = *std::max_element(t.freq, t.freq + t.last + 1);
+  std::uniform_real_distribution<double> u(0.002, 0.99);
+  return g() % 3 == 0 ? lo - u(g) : hi + u(g);
 }
 
 // Queries that match nothing come first, so the search runs past its plain
@@ -114,14 +169,17 @@ TEST(MatchSearch, AgreesWhenMostPointsMatchNothing) {
   std::uniform_real_distribution<double> u(0, 1000);
   response.last = 999;
   for (int j = 0; j <= response.last; ++j) response.freq[j] = u(g);
+  const long long builds = index_builds();
   match::response_search search(response);
   std::int32_t s = 0;
   for (int q = 0; q < 20000; ++q) {
-    double fe = q % 10 == 0 ? response.freq[std::uniform_int_distribution<int>(0, 999)(g)] : 2000 + u(g);
+    double fe = q % 10 == 0 ? response.freq[std::uniform_int_distribution<int>(0, 999)(g)] : just_outside(g, response);
     std::int32_t want = plain_scan(response, fe, s);
-    ASSERT_EQ(search.find(fe, s), want) << q;
+    ASSERT_EQ(found_point(search, response, fe, s), want) << q;
     if (want >= 0) s = want;
   }
+  EXPECT_EQ(index_builds(), builds + 1);
+  EXPECT_GT(index_answers(), 1000);
 }
 
 // Frequencies at the edges of what the extreme points accept, where the
@@ -148,15 +206,16 @@ TEST(MatchSearch, EdgesOfTheWholeTable) {
                                std::nextafter(top + 1.0, 1e308), top + 2.0, 4 * scale};
       match::response_search search(response);
       for (double fe : probes) {
-        EXPECT_EQ(search.find(fe, 0), plain_scan(response, fe, 0)) << scale << " " << infinite_end << " " << fe;
+        EXPECT_EQ(found_point(search, response, fe, 0), plain_scan(response, fe, 0))
+            << scale << " " << infinite_end << " " << fe;
       }
     }
   }
 }
 
 // Two searches alive at once, over different tables, with queries that
-// mostly match nothing so that each would want its index: they must not
-// disturb each other, and a third made after both ended uses the index again.
+// mostly match nothing so that each builds its index: they must not disturb
+// each other, and a third made after both ended builds its own.
 TEST(MatchSearch, TwoLiveSearchesKeepTheirAnswers) {
   static func_table other;
   std::mt19937_64 g(12);
@@ -166,8 +225,9 @@ TEST(MatchSearch, TwoLiveSearchesKeepTheirAnswers) {
   for (int j = 0; j <= response.last; ++j) response.freq[j] = u(g);
   for (int j = 0; j <= other.last; ++j) other.freq[j] = 500 + u(g);
   auto query = [&](const func_table& t, int q) {
-    return q % 10 == 0 ? t.freq[std::uniform_int_distribution<int>(0, t.last)(g)] : 3000 + u(g);
+    return q % 10 == 0 ? t.freq[std::uniform_int_distribution<int>(0, t.last)(g)] : just_outside(g, t);
   };
+  const long long builds = index_builds();
   {
     match::response_search first(response);
     match::response_search second(other);
@@ -175,19 +235,81 @@ TEST(MatchSearch, TwoLiveSearchesKeepTheirAnswers) {
     for (int q = 0; q < 20000; ++q) {
       double f1 = query(response, q), f2 = query(other, q);
       std::int32_t want1 = plain_scan(response, f1, s1), want2 = plain_scan(other, f2, s2);
-      ASSERT_EQ(first.find(f1, s1), want1) << q;
-      ASSERT_EQ(second.find(f2, s2), want2) << q;
+      ASSERT_EQ(found_point(first, response, f1, s1), want1) << q;
+      ASSERT_EQ(found_point(second, other, f2, s2), want2) << q;
       if (want1 >= 0) s1 = want1;
       if (want2 >= 0) s2 = want2;
     }
   }
+  EXPECT_EQ(index_builds(), builds + 2);
   match::response_search third(other);
   std::int32_t s = 0;
   for (int q = 0; q < 20000; ++q) {
     double fe = query(other, q);
     std::int32_t want = plain_scan(other, fe, s);
-    ASSERT_EQ(third.find(fe, s), want) << q;
+    ASSERT_EQ(found_point(third, other, fe, s), want) << q;
     if (want >= 0) s = want;
+  }
+  EXPECT_EQ(index_builds(), builds + 3);
+  EXPECT_GT(index_answers(), 500);
+}
+
+// The lowest and highest frequency within the tolerance of fr, found by
+// stepping over the doubles from fr -/+ the tolerance.
+double lowest_within(double fr) {
+  double x = fr - 0.001;
+  while (std::fabs(fr - x) < 0.001) x = std::nextafter(x, -1e308);
+  while (!(std::fabs(fr - x) < 0.001)) x = std::nextafter(x, 1e308);
+  return x;
+}
+double highest_within(double fr) {
+  double x = fr + 0.001;
+  while (std::fabs(fr - x) < 0.001) x = std::nextafter(x, 1e308);
+  while (!(std::fabs(fr - x) < 0.001)) x = std::nextafter(x, -1e308);
+  return x;
+}
+
+// Over its index, the search takes in exactly the frequencies each point
+// accepts: the first and last double within the tolerance of a point, the
+// first and last enclosed by it and the next one, and the doubles just beyond.
+// Ascending pairs in descending order make those edges the only match: the
+// upper point of a pair accepts its tolerance interval alone, the lower one
+// that interval joined to its enclosure. Each point is asked from three
+// points back, past the inline steps (whose two points then enclose nothing),
+// from a long way before the table's end, so that the index answers every
+// query.
+TEST(MatchSearch, TheIndexKnowsTheEdgesOfEveryPoint) {
+  for (double scale : {0.01, 1.0, 1e3}) {
+    SCOPED_TRACE(scale);
+    response.last = 399;
+    for (std::int32_t p = 0; p < 200; ++p) {
+      response.freq[2 * p] = scale * (1000 - 4 * p);
+      response.freq[2 * p + 1] = scale * (1001 - 4 * p);
+    }
+    const long long builds = index_builds();
+    match::response_search search(response);
+    // Frequencies just above the table match nothing and scan it whole, until
+    // the scan budget is spent and the index is built.
+    for (int q = 0; q < 20; ++q) ASSERT_EQ(search.find(response.freq[1] + 0.5, 0).point, -1);
+    ASSERT_EQ(index_builds(), builds + 1);
+    const long long answered = index_answers();
+    long long asked = 0;
+    for (std::int32_t j = 3; j < response.last - 64; ++j) {
+      const std::int32_t s = j - 3;
+      const double fr = response.freq[j];
+      std::vector<double> edges = {lowest_within(fr), highest_within(fr)};
+      if (j < response.last && fr < response.freq[j + 1]) {
+        edges.push_back(std::nextafter(fr, 1e308));
+        edges.push_back(std::nextafter(response.freq[j + 1], -1e308));
+      }
+      for (double edge : edges) {
+        for (double fe : {std::nextafter(edge, -1e308), edge, std::nextafter(edge, 1e308)}) {
+          ASSERT_EQ(found_point(search, response, fe, s), plain_scan(response, fe, s)) << "point " << j << ", fe " << fe;
+          ++asked;
+        }
+      }
+    }
+    EXPECT_EQ(index_answers() - answered, asked);
   }
 }
 

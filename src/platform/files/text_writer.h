@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -33,10 +34,14 @@ class text_writer {
     for (char c : text) *at++ = c;
     commit(text.size());
   }
-  // Room for n more bytes, n at most max_reserve, to format into directly;
-  // then commit(n_used).
-  char* reserve(std::size_t) {
+  // Room for n more bytes, to format into directly; then commit(n_used),
+  // n_used at most n, before the next call. Up to max_reserve bytes are
+  // always free behind the buffer's contents; a larger request is served out
+  // of line (see reserve_large). Callers ask for a constant, so the test
+  // folds away.
+  char* reserve(std::size_t n) {
     if (used_ >= buffer_size) write_block();
+    if (n > max_reserve) return reserve_large(n);
     return buf_ + used_;  // used_ < buffer_size: max_reserve bytes or more are free
   }
   void commit(std::size_t n) { used_ += n; }
@@ -49,13 +54,18 @@ class text_writer {
 
  private:
   void flush_buffer();
+  char* reserve_large(std::size_t n);
   void write_block();  // the first buffer_size bytes, the rest moved to the front
   void write_through(std::string_view text);
+  bool write_spill();
 
   std::FILE* file_ = nullptr;
   std::size_t used_ = 0;
   int error_ = 0;
   bool failed_ = false;
+  // Room for one request larger than the whole buffer; while it is in use,
+  // used_ counts from buffer_size (see reserve_large).
+  std::vector<char> spill_;
   char buf_[buffer_size + max_reserve];
 };
 

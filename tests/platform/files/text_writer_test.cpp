@@ -1,11 +1,13 @@
 // The output file gets exactly the bytes given, in order, however they come:
 // short texts, texts longer than the room a caller may reserve, and text
-// formatted straight into reserved room, across many block boundaries.
+// formatted straight into reserved room, across many block boundaries; and
+// room reserved beyond what the buffer holds is room the writer owns.
 #include "platform/files/text_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <array>
 #include <random>
 #include <string>
 
@@ -58,6 +60,67 @@ TEST(TextWriter, EveryWayOfWritingKeepsBytesAndOrder) {
     std::remove(path);
     ASSERT_EQ(got.size(), expected.size());
     ASSERT_TRUE(got == expected);
+  }
+}
+
+// Requests at, one above and far above the buffer's size (and its whole room,
+// max_reserve more), behind contents of several lengths, each filled to its
+// last byte and committed in full or in part. Memory just behind the writer
+// must stay as it was (room handed out past the writer's buffer would be
+// written there), and the file must hold every committed byte in order.
+TEST(TextWriter, RequestsLargerThanTheBufferGetTheirWholeRoom) {
+  using platform::text_writer;
+  constexpr std::size_t size = text_writer::buffer_size;
+  constexpr std::size_t whole = size + text_writer::max_reserve;
+  constexpr std::size_t far_above = 10 * size;
+  // The writer with a guard area right behind it.
+  struct guarded {
+    text_writer out;
+    std::array<unsigned char, far_above + 64> guard;
+  };
+  static guarded g;
+  const std::size_t requests[] = {size, size + 1, whole, whole + 1, far_above};
+  const std::size_t before[] = {0, 1, 1000, size - 1, size};
+  std::mt19937_64 rng(5);
+  for (std::size_t n : requests) {
+    for (std::size_t b : before) {
+      for (bool all : {true, false}) {
+        SCOPED_TRACE("request " + std::to_string(n) + " behind " + std::to_string(b) + (all ? ", all used" : ""));
+        g.guard.fill(0xA5);
+        const char* path = "text_writer_reserve_test.out";
+        ASSERT_TRUE(g.out.open(path));
+        std::string expected;
+        auto text = [&](std::size_t k) {
+          std::string t(k, ' ');
+          for (char& c : t) c = static_cast<char>('a' + rng() % 26);
+          return t;
+        };
+        const std::string head = text(b);
+        g.out.write(head);
+        expected += head;
+        char* at = g.out.reserve(n);
+        const std::string body = text(n);
+        std::copy(body.begin(), body.end(), at);
+        const std::size_t used = all ? n : n / 2 + 1;
+        g.out.commit(used);
+        expected.append(body, 0, used);
+        for (int i = 0; i < 3; ++i) {  // more text behind it, short and reserved
+          const std::string t = text(100);
+          g.out.write(t);
+          expected += t;
+          char* r = g.out.reserve(text_writer::max_reserve);
+          std::copy(t.begin(), t.end(), r);
+          g.out.commit(t.size());
+          expected += t;
+        }
+        ASSERT_TRUE(g.out.close());
+        for (unsigned char c : g.guard) ASSERT_EQ(c, 0xA5);
+        const std::string got = e2e::read_text_file(path);
+        std::remove(path);
+        ASSERT_EQ(got.size(), expected.size());
+        ASSERT_TRUE(got == expected);
+      }
+    }
   }
 }
 
