@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "product/detail/match_index_use.h"
@@ -246,6 +247,16 @@ void response_search::find_bounds() {
   bounded_ = true;
 }
 
+// The index only spares scans: without memory for it the search goes on
+// scanning plainly, with the same answers.
+void response_search::build_index() {
+  try {
+    index_ = std::make_unique<interval_index>(r_);
+  } catch (const std::bad_alloc&) {
+    index_refused_ = true;
+  }
+}
+
 std::int32_t response_search::find_any(double fe, std::int32_t start) {
   if (start > r_.last || !std::isfinite(fe)) return -1;  // an infinite or NaN frequency matches nothing
   // Near the end of the table a plain scan to its end costs less than the
@@ -254,9 +265,9 @@ std::int32_t response_search::find_any(double fe, std::int32_t start) {
   if (r_.last - start >= short_scan) {
     if (!bounded_) find_bounds();
     if (fe > highest_ || fe < lowest_) return -1;
-    if (scan_budget_ <= 0) {
-      if (!index_) index_ = std::make_unique<interval_index>(r_);
-      if (!index_->covered(fe, start)) return -1;
+    if (scan_budget_ <= 0 && !index_refused_) {
+      if (!index_) build_index();
+      if (index_ && !index_->covered(fe, start)) return -1;
     }
   }
   for (std::int32_t j = start; j <= r_.last; ++j) {

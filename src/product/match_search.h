@@ -73,6 +73,7 @@ class response_search {
   struct interval_index;
   std::int32_t find_any(double fe, std::int32_t start);
   void find_bounds();
+  void build_index();
   const func_table& r_;
   // No point accepts a frequency outside [lowest_, highest_] (see
   // find_bounds), once bounded_.
@@ -81,6 +82,7 @@ class response_search {
   double highest_ = 0;
   long long scan_budget_;
   std::unique_ptr<interval_index> index_;  // built when the budget is spent
+  bool index_refused_ = false;             // no memory for it: scan plainly
 };
 
 }  // namespace match

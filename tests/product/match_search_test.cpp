@@ -8,11 +8,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "product/detail/match_index_use.h"
+
+namespace {
+
+// While set, every allocation in this test program fails, as it would on a
+// machine out of memory.
+bool refuse_allocation = false;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (refuse_allocation) throw std::bad_alloc();
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -180,6 +198,31 @@ TEST(MatchSearch, AgreesWhenMostPointsMatchNothing) {
   }
   EXPECT_EQ(index_builds(), builds + 1);
   EXPECT_GT(index_answers(), 1000);
+}
+
+// Without memory for its index the search goes on scanning plainly: the
+// same answers, no index built, no failure.
+TEST(MatchSearch, WithoutMemoryForTheIndexItScansPlainly) {
+  std::mt19937_64 g(11);
+  std::uniform_real_distribution<double> u(0, 1000);
+  response.last = 999;
+  for (int j = 0; j <= response.last; ++j) response.freq[j] = u(g);
+  std::vector<double> queries(20000);
+  std::vector<std::int32_t> found(queries.size()), wanted(queries.size());
+  for (std::size_t q = 0; q < queries.size(); ++q)
+    queries[q] = q % 10 == 0 ? response.freq[std::uniform_int_distribution<int>(0, 999)(g)] : just_outside(g, response);
+  const long long builds = index_builds();
+  match::response_search search(response);
+  std::int32_t s = 0;
+  refuse_allocation = true;
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    found[q] = search.find(queries[q], s).point;
+    wanted[q] = plain_scan(response, queries[q], s);
+    if (wanted[q] >= 0) s = wanted[q];
+  }
+  refuse_allocation = false;
+  EXPECT_EQ(found, wanted);
+  EXPECT_EQ(index_builds(), builds);
 }
 
 // Frequencies at the edges of what the extreme points accept, where the
