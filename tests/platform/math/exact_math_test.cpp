@@ -41,8 +41,9 @@ const function_case functions[] = {
 };
 
 // The published hard cases of ln that 160 bits leave undecided, with MPFR's
-// results: next to 1, ln x is of order 2^-46, so the fixed point's absolute
-// 2^-136 is only some 90 bits of it, and these lie closer to a midpoint.
+// results: next to 1, ln x is of order 2^-46 or 2^-52, so the fixed point's
+// absolute 2^-136 is some 90 or 84 bits of it, and these lie within 2^-136.9
+// to 2^-157.6 of a midpoint.
 struct known_case {
   double x;
   double ln;
