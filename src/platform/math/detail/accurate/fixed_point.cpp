@@ -9,6 +9,13 @@ namespace {
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
+// a with the sign neg; a zero is never negative, so that each value has one
+// form.
+number with_sign(number a, bool neg) {
+  a.neg = neg && !is_zero(a);
+  return a;
+}
+
 int compare_mag(const number& a, const number& b) {
   for (int i = 0; i <= a.frac; ++i)
     if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i] ? -1 : 1;
@@ -42,19 +49,9 @@ number sub_mag(const number& a, const number& b) {
 // Signed sum of a and (b with its sign flipped when flip).
 number add_signed(const number& a, const number& b, bool flip) {
   const bool bneg = b.neg != flip;
-  number r;
-  if (a.neg == bneg) {
-    r = add_mag(a, b);
-    r.neg = a.neg;
-  } else if (compare_mag(a, b) >= 0) {
-    r = sub_mag(a, b);
-    r.neg = a.neg;
-  } else {
-    r = sub_mag(b, a);
-    r.neg = bneg;
-  }
-  if (is_zero(r)) r.neg = false;
-  return r;
+  if (a.neg == bneg) return with_sign(add_mag(a, b), a.neg);
+  if (compare_mag(a, b) >= 0) return with_sign(sub_mag(a, b), a.neg);
+  return with_sign(sub_mag(b, a), bneg);
 }
 
 // The bit of weight 2^w of |a|.
@@ -94,7 +91,6 @@ number from_int(u32 v, int frac) {
 number from_double(double x, int frac) {
   number r = zero(frac);
   const u64 bits = std::bit_cast<u64>(x);
-  r.neg = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   u64 mant = bits & ((u64{1} << 52) - 1);
   int e = biased == 0 ? -1074 : biased - 1075;  // x = mant * 2^e
@@ -106,8 +102,7 @@ number from_double(double x, int frac) {
       r.limb[i] |= u32{1} << (w + 32 * i);
     }
   }
-  if (is_zero(r)) r.neg = false;
-  return r;
+  return with_sign(r, (bits >> 63) != 0);
 }
 
 number ulps(u32 n, int frac) {
@@ -123,8 +118,7 @@ bool is_zero(const number& a) {
 }
 
 number neg(number a) {
-  if (!is_zero(a)) a.neg = !a.neg;
-  return a;
+  return with_sign(a, !a.neg);
 }
 
 number add(const number& a, const number& b) { return add_signed(a, b, false); }
@@ -146,9 +140,7 @@ number mul(const number& a, const number& b) {
   // acc[k] has weight 2^(-32 (k - 1)); keep weights 2^0 .. 2^(-32 n).
   number r = zero(n);
   for (int k = 0; k <= n; ++k) r.limb[k] = acc[k + 1];
-  r.neg = a.neg != b.neg;
-  if (is_zero(r)) r.neg = false;
-  return r;
+  return with_sign(r, a.neg != b.neg);
 }
 
 number mul_small(const number& a, u32 m) {
@@ -159,9 +151,7 @@ number mul_small(const number& a, u32 m) {
     r.limb[i] = static_cast<u32>(t);
     carry = t >> 32;
   }
-  r.neg = a.neg;
-  if (is_zero(r)) r.neg = false;
-  return r;
+  return with_sign(r, a.neg);
 }
 
 number div_small(const number& a, u32 d) {
@@ -172,9 +162,7 @@ number div_small(const number& a, u32 d) {
     r.limb[i] = static_cast<u32>(t / d);
     rem = t % d;
   }
-  r.neg = a.neg;
-  if (is_zero(r)) r.neg = false;
-  return r;
+  return with_sign(r, a.neg);
 }
 
 number div(const number& a, const number& b) {
@@ -209,9 +197,7 @@ number div(const number& a, const number& b) {
     for (int i = 0; i < n; ++i) q.limb[i] = (q.limb[i] << 1) | (q.limb[i + 1] >> 31);
     q.limb[n] = (q.limb[n] << 1) | qbit;
   }
-  q.neg = a.neg != b.neg;
-  if (is_zero(q)) q.neg = false;
-  return q;
+  return with_sign(q, a.neg != b.neg);
 }
 
 number ratio(u64 num, u64 den, int frac) {
