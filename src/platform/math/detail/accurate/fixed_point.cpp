@@ -9,12 +9,9 @@ namespace {
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
-// a with the sign neg; a zero is never negative, so that each value has one
-// form.
-number with_sign(number a, bool neg) {
-  a.neg = neg && !is_zero(a);
-  return a;
-}
+// Gives a the sign neg; a zero is never negative, so that each value has one
+// form. In place: the numbers are large enough that copies show.
+void set_sign(number& a, bool neg) { a.neg = neg && !is_zero(a); }
 
 int compare_mag(const number& a, const number& b) {
   for (int i = 0; i <= a.frac; ++i)
@@ -49,9 +46,18 @@ number sub_mag(const number& a, const number& b) {
 // Signed sum of a and (b with its sign flipped when flip).
 number add_signed(const number& a, const number& b, bool flip) {
   const bool bneg = b.neg != flip;
-  if (a.neg == bneg) return with_sign(add_mag(a, b), a.neg);
-  if (compare_mag(a, b) >= 0) return with_sign(sub_mag(a, b), a.neg);
-  return with_sign(sub_mag(b, a), bneg);
+  number r;
+  if (a.neg == bneg) {
+    r = add_mag(a, b);
+    set_sign(r, a.neg);
+  } else if (compare_mag(a, b) >= 0) {
+    r = sub_mag(a, b);
+    set_sign(r, a.neg);
+  } else {
+    r = sub_mag(b, a);
+    set_sign(r, bneg);
+  }
+  return r;
 }
 
 // The bit of weight 2^w of |a|.
@@ -102,7 +108,8 @@ number from_double(double x, int frac) {
       r.limb[i] |= u32{1} << (w + 32 * i);
     }
   }
-  return with_sign(r, (bits >> 63) != 0);
+  set_sign(r, (bits >> 63) != 0);
+  return r;
 }
 
 number ulps(u32 n, int frac) {
@@ -118,7 +125,8 @@ bool is_zero(const number& a) {
 }
 
 number neg(number a) {
-  return with_sign(a, !a.neg);
+  set_sign(a, !a.neg);
+  return a;
 }
 
 number add(const number& a, const number& b) { return add_signed(a, b, false); }
@@ -140,7 +148,8 @@ number mul(const number& a, const number& b) {
   // acc[k] has weight 2^(-32 (k - 1)); keep weights 2^0 .. 2^(-32 n).
   number r = zero(n);
   for (int k = 0; k <= n; ++k) r.limb[k] = acc[k + 1];
-  return with_sign(r, a.neg != b.neg);
+  set_sign(r, a.neg != b.neg);
+  return r;
 }
 
 number mul_small(const number& a, u32 m) {
@@ -151,7 +160,8 @@ number mul_small(const number& a, u32 m) {
     r.limb[i] = static_cast<u32>(t);
     carry = t >> 32;
   }
-  return with_sign(r, a.neg);
+  set_sign(r, a.neg);
+  return r;
 }
 
 number div_small(const number& a, u32 d) {
@@ -162,7 +172,8 @@ number div_small(const number& a, u32 d) {
     r.limb[i] = static_cast<u32>(t / d);
     rem = t % d;
   }
-  return with_sign(r, a.neg);
+  set_sign(r, a.neg);
+  return r;
 }
 
 number div(const number& a, const number& b) {
@@ -197,7 +208,8 @@ number div(const number& a, const number& b) {
     for (int i = 0; i < n; ++i) q.limb[i] = (q.limb[i] << 1) | (q.limb[i + 1] >> 31);
     q.limb[n] = (q.limb[n] << 1) | qbit;
   }
-  return with_sign(q, a.neg != b.neg);
+  set_sign(q, a.neg != b.neg);
+  return q;
 }
 
 number ratio(u64 num, u64 den, int frac) {
