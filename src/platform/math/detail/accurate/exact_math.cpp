@@ -11,10 +11,7 @@ namespace {
 
 using fixed::number;
 
-// Precisions tried in turn, in fraction limbs of 32 bits: 160, 512 and 1024
-// bits. 160 decide every known hard case at the least cost; 1024 decide
-// every double. Proof: docs/numerics.md, The exact path.
-constexpr int precisions[] = {5, 16, 32};
+static_assert(precision_limbs[levels - 1] <= fixed::max_frac);
 
 // Bound on the error of every value computed below, in units of the last
 // limb, with a margin of 8 over the series' and constants' errors.
@@ -34,6 +31,12 @@ number atanh(const number& s) {
   return sum;
 }
 
+// n c, |n| < 2^31.
+number times(const number& c, int n) {
+  const number m = fixed::mul_small(c, static_cast<std::uint32_t>(n < 0 ? -n : n));
+  return n < 0 ? fixed::neg(m) : m;
+}
+
 // The centres c = C / 32 that split [0.75, 1.5) for ln m: C from 24 to 48,
 // the nearest to 32 m.
 constexpr std::uint32_t first_centre = 24;
@@ -50,29 +53,28 @@ struct constants {
   number ln2;
   number ln10;
   number log10e;  // 1 / ln 10
-  number ln_centre[centres];  // ln(C / 32), at the first precision only
+  number ln_centre[centres];  // ln(C / 32)
 };
 
-constants make_constants(int frac, bool with_centres) {
+constants make_constants(int frac) {
   constants c;
   // ln 2 = 2 atanh(1/3); ln 10 = 3 ln 2 + ln(5/4) = 3 ln 2 + 2 atanh(1/9).
   c.ln2 = fixed::mul_small(atanh(fixed::div_small(fixed::from_int(1, frac), 3)), 2);
   const number ln54 = fixed::mul_small(atanh(fixed::div_small(fixed::from_int(1, frac), 9)), 2);
   c.ln10 = fixed::add(fixed::mul_small(c.ln2, 3), ln54);
   c.log10e = fixed::div(fixed::from_int(1, frac), c.ln10);
-  if (with_centres) {
-    for (std::uint32_t i = 0; i < centres; ++i) c.ln_centre[i] = ln_of_ratio(first_centre + i, 32, frac);
-  }
+  for (std::uint32_t i = 0; i < centres; ++i) c.ln_centre[i] = ln_of_ratio(first_centre + i, 32, frac);
   return c;
 }
 
-// Computed once per precision, on first use (thread-safe initialisation).
+// Computed once per level, on its first use (thread-safe initialisation):
+// a run that never leaves the first level never builds the others.
 const constants& constants_at(int level) {
-  static const constants c0 = make_constants(precisions[0], true);
+  static const constants c0 = make_constants(precision_limbs[0]);
   if (level == 0) return c0;
-  static const constants c1 = make_constants(precisions[1], false);
+  static const constants c1 = make_constants(precision_limbs[1]);
   if (level == 1) return c1;
-  static const constants c2 = make_constants(precisions[2], false);
+  static const constants c2 = make_constants(precision_limbs[2]);
   return c2;
 }
 
@@ -104,78 +106,63 @@ void reduce(double x, double& m, int& e) {
   }
 }
 
-// ln x to the working precision.
+// ln x at one level's precision: ln m = ln(C / 32) + 2 atanh(s) about the
+// centre nearest m = M / 2^53 (exact), a short series at every precision.
+// Proof: docs/numerics.md, The exact path.
 number ln_fixed(double x, int level) {
-  const int frac = precisions[level];
   const constants& c = constants_at(level);
   double m;
   int e;
   reduce(x, m, e);
-  // m = M / 2^53 exactly. At the first precision ln m = ln(C / 32) +
-  // 2 atanh(s) about the nearest centre, a short series; the higher ones,
-  // seldom needed, take 2 atanh((m - 1) / (m + 1)) and no table of centres.
-  // Proof: docs/numerics.md, The exact path.
   const auto mi = static_cast<std::uint64_t>(m * 0x1p53);
-  number lnm;
-  if (level == 0) {
-    const auto centre = static_cast<std::uint32_t>((mi + (std::uint64_t{1} << 47)) >> 48);  // 32 m rounded
-    lnm = fixed::add(c.ln_centre[centre - first_centre],
-                     ln_of_ratio(mi << 5, static_cast<std::uint64_t>(centre) << 53, frac));
-  } else {
-    lnm = ln_of_ratio(mi, std::uint64_t{1} << 53, frac);
-  }
-  number eln2 = fixed::mul_small(c.ln2, static_cast<std::uint32_t>(e < 0 ? -e : e));
-  if (e < 0) eln2 = fixed::neg(eln2);
-  return fixed::add(eln2, lnm);
+  const auto centre = static_cast<std::uint32_t>((mi + (std::uint64_t{1} << 47)) >> 48);  // 32 m rounded
+  const number lnm = fixed::add(c.ln_centre[centre - first_centre],
+                                ln_of_ratio(mi << 5, static_cast<std::uint64_t>(centre) << 53,
+                                            precision_limbs[level]));
+  return fixed::add(times(c.ln2, e), lnm);
 }
 
-constexpr int levels = sizeof precisions / sizeof precisions[0];
+// The first level that decides, from the lowest; the last, 1024 bits, is
+// reached by no known double.
+double first_decided(bool (*at)(int, double, double&), double x) {
+  double out = 0;
+  for (int level = 0; level < levels; ++level)
+    if (at(level, x, out)) return out;
+  return out;
+}
 
 }  // namespace
 
-double ln(double x) {
-  double out = 0;
-  for (int level = 0; level < levels; ++level)
-    if (decide(ln_fixed(x, level), 0, out)) return out;
-  return out;  // not reached for any double: the last precision has 1024 bits
+bool ln_at(int level, double x, double& out) { return decide(ln_fixed(x, level), 0, out); }
+
+bool lg_at(int level, double x, double& out) {
+  return decide(fixed::mul(ln_fixed(x, level), constants_at(level).log10e), 0, out);
 }
 
-double lg(double x) {
-  double out = 0;
-  for (int level = 0; level < levels; ++level) {
-    const number v = fixed::mul(ln_fixed(x, level), constants_at(level).log10e);
-    if (decide(v, 0, out)) return out;
-  }
-  return out;
-}
-
-double pow10(double y) {
+bool pow10_at(int level, double y, double& out) {
   // 10^y = 2^k exp(r) with r = y ln 10 - k ln 2, |r| < 0.35 + 2^-40.
   const double kd = y * 3.321928094887362;  // log2(10); k need not be the nearest
   const int k = static_cast<int>(kd < 0 ? kd - 0.5 : kd + 0.5);
-  double out = 0;
-  for (int level = 0; level < levels; ++level) {
-    const int frac = precisions[level];
-    const constants& c = constants_at(level);
-    const number t = fixed::mul(fixed::from_double(y, frac), c.ln10);
-    number kln2 = fixed::mul_small(c.ln2, static_cast<std::uint32_t>(k < 0 ? -k : k));
-    if (k < 0) kln2 = fixed::neg(kln2);
-    const number r = fixed::sub(t, kln2);
-    // exp(r) = sum of r^n / n!, positive and negative terms apart.
-    number pos = fixed::from_int(1, frac);
-    number negs = fixed::zero(frac);
-    number p = pos;
-    number ar = r;
-    ar.neg = false;
-    for (std::uint32_t n = 1;; ++n) {
-      p = fixed::div_small(fixed::mul(p, ar), n);
-      if (fixed::is_zero(p)) break;
-      if (r.neg && (n & 1)) negs = fixed::add(negs, p);
-      else pos = fixed::add(pos, p);
-    }
-    if (decide(fixed::sub(pos, negs), k, out)) return out;
+  const int frac = precision_limbs[level];
+  const constants& c = constants_at(level);
+  const number r = fixed::sub(fixed::mul(fixed::from_double(y, frac), c.ln10), times(c.ln2, k));
+  // exp(r) = sum of r^n / n!, positive and negative terms apart.
+  number pos = fixed::from_int(1, frac);
+  number negs = fixed::zero(frac);
+  number p = pos;
+  number ar = r;
+  ar.neg = false;
+  for (std::uint32_t n = 1;; ++n) {
+    p = fixed::div_small(fixed::mul(p, ar), n);
+    if (fixed::is_zero(p)) break;
+    if (r.neg && (n & 1)) negs = fixed::add(negs, p);
+    else pos = fixed::add(pos, p);
   }
-  return out;
+  return decide(fixed::sub(pos, negs), k, out);
 }
+
+double ln(double x) { return first_decided(ln_at, x); }
+double lg(double x) { return first_decided(lg_at, x); }
+double pow10(double y) { return first_decided(pow10_at, y); }
 
 }  // namespace platform::exact

@@ -9,6 +9,10 @@ namespace {
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
+// Gives a the sign neg; a zero is never negative, so that each value has one
+// form. In place: the numbers are large enough that copies show.
+void set_sign(number& a, bool neg) { a.neg = neg && !is_zero(a); }
+
 int compare_mag(const number& a, const number& b) {
   for (int i = 0; i <= a.frac; ++i)
     if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i] ? -1 : 1;
@@ -45,15 +49,14 @@ number add_signed(const number& a, const number& b, bool flip) {
   number r;
   if (a.neg == bneg) {
     r = add_mag(a, b);
-    r.neg = a.neg;
+    set_sign(r, a.neg);
   } else if (compare_mag(a, b) >= 0) {
     r = sub_mag(a, b);
-    r.neg = a.neg;
+    set_sign(r, a.neg);
   } else {
     r = sub_mag(b, a);
-    r.neg = bneg;
+    set_sign(r, bneg);
   }
-  if (is_zero(r)) r.neg = false;
   return r;
 }
 
@@ -94,7 +97,6 @@ number from_int(u32 v, int frac) {
 number from_double(double x, int frac) {
   number r = zero(frac);
   const u64 bits = std::bit_cast<u64>(x);
-  r.neg = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   u64 mant = bits & ((u64{1} << 52) - 1);
   int e = biased == 0 ? -1074 : biased - 1075;  // x = mant * 2^e
@@ -106,7 +108,7 @@ number from_double(double x, int frac) {
       r.limb[i] |= u32{1} << (w + 32 * i);
     }
   }
-  if (is_zero(r)) r.neg = false;
+  set_sign(r, (bits >> 63) != 0);
   return r;
 }
 
@@ -123,7 +125,7 @@ bool is_zero(const number& a) {
 }
 
 number neg(number a) {
-  if (!is_zero(a)) a.neg = !a.neg;
+  set_sign(a, !a.neg);
   return a;
 }
 
@@ -146,8 +148,7 @@ number mul(const number& a, const number& b) {
   // acc[k] has weight 2^(-32 (k - 1)); keep weights 2^0 .. 2^(-32 n).
   number r = zero(n);
   for (int k = 0; k <= n; ++k) r.limb[k] = acc[k + 1];
-  r.neg = a.neg != b.neg;
-  if (is_zero(r)) r.neg = false;
+  set_sign(r, a.neg != b.neg);
   return r;
 }
 
@@ -159,8 +160,7 @@ number mul_small(const number& a, u32 m) {
     r.limb[i] = static_cast<u32>(t);
     carry = t >> 32;
   }
-  r.neg = a.neg;
-  if (is_zero(r)) r.neg = false;
+  set_sign(r, a.neg);
   return r;
 }
 
@@ -172,8 +172,7 @@ number div_small(const number& a, u32 d) {
     r.limb[i] = static_cast<u32>(t / d);
     rem = t % d;
   }
-  r.neg = a.neg;
-  if (is_zero(r)) r.neg = false;
+  set_sign(r, a.neg);
   return r;
 }
 
@@ -209,8 +208,7 @@ number div(const number& a, const number& b) {
     for (int i = 0; i < n; ++i) q.limb[i] = (q.limb[i] << 1) | (q.limb[i + 1] >> 31);
     q.limb[n] = (q.limb[n] << 1) | qbit;
   }
-  q.neg = a.neg != b.neg;
-  if (is_zero(q)) q.neg = false;
+  set_sign(q, a.neg != b.neg);
   return q;
 }
 
