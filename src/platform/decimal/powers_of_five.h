@@ -25,4 +25,13 @@ extern const power_of_five_table powers_of_five;
 // q in power_of_five_min..power_of_five_max.
 inline const power_of_five& power_of_five_at(int q) { return powers_of_five.at[q - power_of_five_min]; }
 
+// Whether the table holds 5^q exactly (f = 0): 5^55 < 2^128 < 5^56, and a
+// negative power is never a whole number.
+constexpr bool power_of_five_exact(long long q) { return q >= 0 && q <= 55; }
+
+// floor(b log10 2), the decimal exponent of 2^b, for |b| <= 1100: 78913 /
+// 2^18 is log10 2 to within 2^-22, too little to reach the next integer
+// over that range.
+constexpr int decimal_exponent_of_binary(int b) { return (b * 78913) >> 18; }
+
 }  // namespace platform

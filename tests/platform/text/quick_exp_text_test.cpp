@@ -92,7 +92,7 @@ class checker {
     // The 128-bit steps that take the values the quick path is in doubt
     // about, on their own: the same text where they decide.
     std::vector<char> wide(platform::number_text_max, '\x7F');
-    end = platform::put_exp_wide(wide.data(), v, width, precision);
+    end = platform::put_exp_wide_scale(wide.data(), v, width, precision);
     if (end == nullptr) {
       ++wide_left_;
       if (std::count(wide.begin(), wide.end(), '\x7F') != static_cast<std::ptrdiff_t>(wide.size()))
