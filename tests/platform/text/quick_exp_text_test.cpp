@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "indefinite_nan.h"
 #include "sweep_scale.h"
 
 #include "fuzz/reference.h"
@@ -219,7 +220,7 @@ TEST(QuickExpText, LeavesWhatIsNotNormal) {
   checker c;
   for (uint64_t bits : {uint64_t{0}, uint64_t{0x8000000000000000u}, uint64_t{1}, uint64_t{0x800FFFFFFFFFFFFFu},
                         uint64_t{0x000FFFFFFFFFFFFFu}, uint64_t{0x7FF0000000000000u}, uint64_t{0xFFF0000000000000u},
-                        uint64_t{0xFFF8000000000000u}, uint64_t{0x7FF8000000000001u}, uint64_t{0x7FF0000000000001u}})
+                        indefinite_nan_bits, uint64_t{0x7FF8000000000001u}, uint64_t{0x7FF0000000000001u}})
     c.check(std::bit_cast<double>(bits));
   EXPECT_EQ(c.decided(), 0);
   // The smallest normal values and the largest, on both sides.
