@@ -16,8 +16,9 @@ bool scale_decimal_wide(std::uint64_t w, long long q, double& out) {
   // mantissa are the whole part, with the 10 or 11 bits under them in the
   // top word (at least 2^62) as the fraction.
   const int s = std::countl_zero(w);
+  const power_of_five& t = power_of_five_at(static_cast<int>(q));
   int top_bit = 62;
-  const scaled_product p = scale_by_power_of_five(w << s, static_cast<int>(q), [&top_bit](std::uint64_t top) {
+  const scaled_product p = scale_by_power_of_five(w << s, t, power_of_five_exact(q), [&top_bit](std::uint64_t top) {
     top_bit = 62 + static_cast<int>(top >> 63);
     return top_bit - 52;
   });
@@ -26,7 +27,7 @@ bool scale_decimal_wide(std::uint64_t w, long long q, double& out) {
   // up when the true product lies above it.
   const bool up = p.fraction > p.half || (p.fraction == p.half && (!p.tie || (p.whole & 1) != 0));
   std::uint64_t mantissa = p.whole + (up ? 1 : 0);
-  long long e = top_bit + 128 + power_of_five_at(static_cast<int>(q)).e2 + q - s;  // the value is in [2^e, 2^(e+1))
+  long long e = top_bit + 128 + t.e2 + q - s;  // the value is in [2^e, 2^(e+1))
   if (mantissa == std::uint64_t{1} << 53) {
     mantissa >>= 1;
     ++e;

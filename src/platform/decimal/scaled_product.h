@@ -31,12 +31,12 @@ struct scaled_product {
   bool tie;
 };
 
-// wn in [2^63, 2^64), q in the table, and shift_of(upper word) the cut in
-// 1..63 bits under the top word of P (at least 2^62), for a caller that
-// keeps a fixed number of bits and so needs to see the top word first.
+// wn in [2^63, 2^64), t = power_of_five_at(q), exact =
+// power_of_five_exact(q), and shift_of(upper word) the cut in 1..63 bits
+// under the top word of P (at least 2^62), for a caller that keeps a fixed
+// number of bits and so needs to see the top word first.
 template <class ShiftOf>
-inline scaled_product scale_by_power_of_five(std::uint64_t wn, int q, ShiftOf shift_of) {
-  const power_of_five& t = power_of_five_at(q);
+inline scaled_product scale_by_power_of_five(std::uint64_t wn, const power_of_five& t, bool exact, ShiftOf shift_of) {
   const u128 upper = wide_product(wn, t.hi);
   const int shift = shift_of(upper.hi);
   const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
@@ -51,7 +51,6 @@ inline scaled_product scale_by_power_of_five(std::uint64_t wn, int q, ShiftOf sh
     const std::uint64_t top = upper.hi + static_cast<std::uint64_t>(middle < upper.lo);
     r.whole = top >> shift;
     r.fraction = top & mask;
-    const bool exact = power_of_five_exact(q);
     r.in_doubt = !exact && r.fraction == half - 1 && middle == ~std::uint64_t{0};
     r.tie = exact && r.fraction == half && middle == 0 && lower.lo == 0;
   }

@@ -40,8 +40,9 @@ bool leading17(double a, std::uint64_t& digits, int& exp10) {
   // part of the scaled product cut shift bits under its top word.
   // Proof: docs/numerics.md, The 17-digit reduction.
   const int k = 16 - x;
-  const int shift = 63 - b - k - power_of_five_at(k).e2 - 128;
-  const scaled_product p = scale_by_power_of_five(wn, k, [shift](std::uint64_t) { return shift; });
+  const power_of_five& t = power_of_five_at(k);
+  const int shift = 63 - b - k - t.e2 - 128;
+  const scaled_product p = scale_by_power_of_five(wn, t, power_of_five_exact(k), [shift](std::uint64_t) { return shift; });
   if (p.in_doubt) return false;
   // Half up on N's binary fraction: the integer form of the rounding that
   // number_text applies to digits as text.
