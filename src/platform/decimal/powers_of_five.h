@@ -7,7 +7,7 @@
 namespace platform {
 
 // 5^q = (hi 2^64 + lo + f) 2^e2 with 0 <= f < 1 and hi >= 2^63: the 128
-// leading bits, truncated. f = 0 exactly for q in 0..55 (5^55 < 2^128).
+// leading bits, truncated; f = 0 exactly when power_of_five_exact(q).
 struct power_of_five {
   std::uint64_t hi;
   std::uint64_t lo;
