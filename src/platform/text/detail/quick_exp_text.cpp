@@ -65,7 +65,8 @@ constexpr std::uint64_t derived_rounding_addend_64(int n) {
   return r.q.lo + (r.rest ? 1 : 0);
 }
 
-// (1/2 + h) in units of 2^-107, rounded up: 2^106 + 2^106 / 10^(17 - n).
+// The 128-bit tier's half-up addend (see rounding_addend_64): (1/2 + h) in
+// units of 2^-107, rounded up: 2^106 + 2^106 / 10^(17 - n).
 constexpr u128 rounding_addend_128(int n) {
   const quotient r = divide_shifted(std::uint64_t{1} << 42, 64, power_of_ten(17 - n));
   u128 q = r.q;
