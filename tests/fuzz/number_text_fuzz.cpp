@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/text/number_text.h"
-#include "platform/text/detail/quick_exp_text.h"
+#include "platform/text/line_text.h"
 #include "reference.h"
 
 namespace {
@@ -66,26 +66,17 @@ void check(std::uint64_t bits) {
     if (text != expected) mismatch(bits, c.name, text, expected);
   }
 
-  // The quick exponent form of the product and breakpoint lines, and its
-  // 128-bit steps on their own, where they decide: the same text; where they
-  // do not: nothing written.
+  // The exponent form of the product and breakpoint lines, with its quick
+  // tiers inline: the same text, and no byte written past it beyond the
+  // room a conversion has.
   for (const conversion& c : conversions) {
     if (c.kind != form::exp) continue;
-    for (bool wide : {false, true}) {
-      std::unique_ptr<char[]> out(new char[platform::number_text_max]);
-      std::memset(out.get(), 0x7F, platform::number_text_max);
-      char* end = wide ? platform::put_exp_wide(out.get(), v, c.width, c.precision)
-                  : c.precision == 4 ? platform::put_exp_quick<4>(out.get(), v, c.width)
-                                     : platform::put_exp_quick<5>(out.get(), v, c.width);
-      if (end == nullptr) {
-        for (std::size_t k = 0; k < platform::number_text_max; ++k)
-          if (out[k] != 0x7F) mismatch(bits, c.name, "written although left to the exact path", "");
-        continue;
-      }
-      std::string text(out.get(), static_cast<std::size_t>(end - out.get()));
-      std::string expected = ref::exp_text(bits, c.width, c.precision);
-      if (text != expected) mismatch(bits, c.name, (wide ? "wide: " : "quick: ") + text, expected);
-    }
+    std::unique_ptr<char[]> out(new char[platform::number_text_max]);
+    char* end = c.precision == 4 ? platform::put_exp_inline<4>(out.get(), v, c.width)
+                                 : platform::put_exp_inline<5>(out.get(), v, c.width);
+    std::string text(out.get(), static_cast<std::size_t>(end - out.get()));
+    std::string expected = ref::exp_text(bits, c.width, c.precision);
+    if (text != expected) mismatch(bits, c.name, "line writer: " + text, expected);
   }
 
   char buf[24];

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/scan/decimal_to_double.h"
+#include "../indefinite_nan.h"
 
 namespace ref {
 
@@ -173,7 +174,7 @@ inline reduced reduce(std::uint64_t bits) {
   if (((bits >> 52) & 0x7FF) == 0x7FF) {
     std::uint64_t frac = bits & 0x000FFFFFFFFFFFFFu;
     const char* marker = frac == 0                          ? "1#INF"
-                         : bits == 0xFFF8000000000000u      ? "1#IND"
+                         : bits == indefinite_nan_bits      ? "1#IND"
                          : (frac & 0x0008000000000000u) != 0 ? "1#QNAN"
                                                              : "1#SNAN";
     d.r = marker;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/e2e_runner.h"
+#include "indefinite_nan.h"
 #include "own_file_name.h"
 #include "platform/files/text_writer.h"
 #include "product/product.h"
@@ -115,7 +116,7 @@ TEST(MultTables, InvalidOperationsGiveTheIndefinite) {
     SCOPED_TRACE(c.name);
     const std::string text = multiply(c.resp, c.exc);
     EXPECT_EQ(text.substr(14), "   -1.#INDe+000 \n");
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(product.amp[0]), 0xFFF8000000000000u);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(product.amp[0]), indefinite_nan_bits);
   }
 }
 

@@ -22,11 +22,12 @@
 #include "platform/math/ieee_math.h"
 #include "platform/math/invalid_result.h"
 #include "tables/tables.h"
+#include "indefinite_nan.h"
 
 namespace {
 
 using bits = std::uint64_t;
-constexpr bits indefinite_bits = 0xFFF8000000000000u;
+constexpr bits indefinite_bits = indefinite_nan_bits;
 
 bits bits_of(double v) { return std::bit_cast<bits>(v); }
 

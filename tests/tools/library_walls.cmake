@@ -2,7 +2,8 @@
 #
 # 1. A header under src/platform/<lib>/detail/ is included only from inside
 #    <lib>: its own sources (src/platform/<lib>/) and its own tests
-#    (tests/platform/<lib>/), and the white-box fuzz harnesses listed below.
+#    (tests/platform/<lib>/); every other file, the fuzz harnesses too, uses
+#    the library's face.
 # 2. A library under src/platform/, src/tables or src/product includes
 #    "platform/<other>/..." only when its CMakeLists.txt links vantor_<other>:
 #    every arrow between the libraries is a target_link_libraries line.
@@ -11,9 +12,6 @@
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
-
-# Fuzz harnesses that drive a library's internals on purpose, with the library.
-set(white_box_tests_fuzz_number_text_fuzz.cpp text)
 
 set(libraries math decimal text scan console files)
 set(breaks 0)
@@ -54,7 +52,6 @@ foreach(source IN LISTS sources)
   elseif(source MATCHES "^tests/platform/([a-z]+)/")
     set(home test_of_${CMAKE_MATCH_1})
   endif()
-  string(REPLACE "/" "_" white_box_key ${source})
 
   file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"platform/")
   foreach(line IN LISTS includes)
@@ -69,9 +66,6 @@ foreach(source IN LISTS sources)
     if(rest MATCHES "^detail/")
       set(allowed FALSE)
       if(home STREQUAL lib OR home STREQUAL "test_of_${lib}")
-        set(allowed TRUE)
-      endif()
-      if(white_box_${white_box_key} STREQUAL lib)
         set(allowed TRUE)
       endif()
       if(NOT allowed)

@@ -17,50 +17,26 @@ inline constexpr int scale_q_min = -326;
 inline constexpr int scale_q_max = 308;
 static_assert(scale_q_min >= power_of_five_min && scale_q_max <= power_of_five_max);
 
-// scale_decimal for what its short cases leave: the exact product with a
-// 128-bit power of five, both of its halves when the rounding needs them.
+// scale_decimal for what its short cases and the upper word leave: the
+// exact product with the 128-bit power of five (scaled_product.h), both of
+// its halves when the rounding needs them. False, out untouched, for a
+// result outside the normal range, q outside the table, and a product in
+// doubt.
 bool scale_decimal_wide(std::uint64_t w, long long q, double& out);
 
 inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// w x 10^q for 0 < w < 2^64 and normal results, from the upper half of the
-// product with the power of five alone (see scale_decimal_wide for the
-// reasoning): true with the value in out when the bits below the mantissa
-// leave no doubt about the rounding and the result is a normal double;
-// false, out untouched, for the rest.
-inline bool scale_decimal_upper(std::uint64_t w, long long q, double& out) {
-  if (q < scale_q_min || q > scale_q_max) return false;
-  const power_of_five& t = power_of_five_at(static_cast<int>(q));
-  const int s = std::countl_zero(w);
-  const std::uint64_t top = wide_product(w << s, t.hi).hi;  // at least 2^62
-  const int high = static_cast<int>(top >> 63);
-  // The 53 bits kept and the rounding bit under them, then 9 or 10 bits more.
-  const int drop = 9 + high;
-  const std::uint64_t kept = top >> drop;
-  const std::uint64_t rest = top & ((std::uint64_t{1} << drop) - 1);
-  // All ones below the rounding bit can take a carry from the lower half or
-  // from what the table's 128 bits leave out, and a rounding bit with zeros
-  // below it may be a tie: those are left to the full product.
-  if (rest == (std::uint64_t{1} << drop) - 1 || (rest == 0 && (kept & 1) != 0)) return false;
-  const long long e = 62 + high + 128 + t.e2 + q - s;  // the value is in [2^e, 2^(e+1))
-  if (e < -1022 || e > 1023) return false;
-  // The rounded mantissa, 2^52 to 2^53, added onto the exponent field: a
-  // mantissa rounded up to 2^53 carries into the exponent as it should.
-  const std::uint64_t mantissa = (kept + 1) >> 1;
-  out = std::bit_cast<double>((static_cast<std::uint64_t>(e + 1022) << 52) + mantissa);
-  return true;
-}
-
-// scale_decimal_upper for a caller that knows more: 0 < w < 2^64, q in the
-// table, and w x 10^q a normal double (no range tests). The product's top
-// word is first moved up to bit 63, so that the 53 bits kept, the rounding
-// bit and the 10 bits under it are always in the same places (the last of
-// them 0 when the move was needed); all ones or all zeros under the
-// rounding bit leave the case to scale_decimal_wide, as in
-// scale_decimal_upper (and a little more often: also 0x3FE and an even
-// tie), in one test.
+// w x 10^q from the upper word of the scaled product alone, for 0 < w <
+// 2^64, q in the table and w x 10^q a normal double (no range tests): true
+// with the value in out when the bits under the rounding bit leave no doubt.
+// The top word is first moved up to bit 63, so that the 53 bits kept, the
+// rounding bit and the 10 bits under it are always in the same places (the
+// last of them 0 when the move was needed). The true product lies less than
+// one unit of that word's last bit above it: all ones under the rounding
+// bit (0x3FF, or 0x3FE after the move) may take a carry, and all zeros may
+// be a tie; those three leave the case to scale_decimal_wide, in one test.
 inline bool scale_decimal_normal(std::uint64_t w, int q, double& out) {
   const power_of_five& t = power_of_five_at(q);
   const int s = std::countl_zero(w);
@@ -80,14 +56,20 @@ inline bool scale_decimal_normal(std::uint64_t w, int q, double& out) {
 // The short cases are inline, as the scanner calls this for every number: a
 // significand up to 2^53 and a power of ten up to 10^22 are both exact
 // doubles, so one multiplication or division rounds once; else the upper
-// half of the wide product mostly decides.
+// word of the scaled product mostly decides, for results well inside the
+// normal range.
 inline bool scale_decimal(std::uint64_t w, long long q, double& out) {
   if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
     const double dw = static_cast<double>(w);
     out = q >= 0 ? dw * exact_powers_of_ten[q] : dw / exact_powers_of_ten[-q];
     return true;
   }
-  if (w != 0 && scale_decimal_upper(w, q, out)) return true;
+  if (w != 0 && q >= scale_q_min && q <= scale_q_max) {
+    // The product lies in [2^e, 2^(e + 2)): normal, and finite even when
+    // rounded up, for e in -1022..1021.
+    const long long e = 62 + 128 + power_of_five_at(static_cast<int>(q)).e2 + q - std::countl_zero(w);
+    if (e >= -1022 && e <= 1021 && scale_decimal_normal(w, static_cast<int>(q), out)) return true;
+  }
   return scale_decimal_wide(w, q, out);
 }
 

@@ -78,12 +78,12 @@ constexpr power_of_five_table make_powers() {
 constexpr power_of_five_table computed_powers = make_powers();
 
 // The smallest double at or above 10^k = 5^k 2^k, from the 128 leading bits
-// of 5^k; the bits beyond them are nonzero exactly when 5^k is inexact there
-// (k < 0 or k > 55). Its bits, shifted left by one.
+// of 5^k; the bits beyond them are nonzero exactly when 5^k is inexact there.
+// Its bits, shifted left by one.
 constexpr std::uint64_t decade_at_or_above(const power_of_five_table& p, int k) {
   const power_of_five& f = p.at[k - power_of_five_min];
   std::uint64_t significand = f.hi >> 11;
-  const bool exact = (f.hi & 0x7FF) == 0 && f.lo == 0 && k >= 0 && k <= 55;
+  const bool exact = (f.hi & 0x7FF) == 0 && f.lo == 0 && power_of_five_exact(k);
   if (!exact) ++significand;
   // 10^k = significand 2^(e2 + k + 75), and a double's biased exponent is
   // that power plus 52 + 1023.
@@ -99,7 +99,7 @@ constexpr binade_scale_table make_binade_scales(const power_of_five_table& p) {
   binade_scale_table t{};
   for (int b = binade_b_min; b <= binade_b_max; ++b) {
     binade_scale& s = t.at[b - binade_b_min];
-    s.x0 = (b * 78913) >> 18;  // 78913 / 2^18 is log10 2 to within 2^-22
+    s.x0 = decimal_exponent_of_binary(b);
     s.decade = decade_at_or_above(p, static_cast<int>(s.x0) + 1);
     for (int j = 0; j < 4; ++j) {
       // 10^q 2^(b + 1 + k) = (hi 2^64 + lo + f) 2^(e2 + q + b + 1 + k), f <

@@ -11,10 +11,11 @@
 #include "platform/math/detail/quick_log.h"
 #include "platform/math/detail/quick_pow10.h"
 #include "platform/math/detail/rounding_test.h"
+#include "platform/math/invalid_result.h"
 
 namespace platform {
 
-double indefinite() { return std::bit_cast<double>(std::uint64_t{0xFFF8000000000000u}); }
+double indefinite() { return std::bit_cast<double>(indefinite_bits); }
 
 namespace {
 

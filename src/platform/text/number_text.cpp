@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/math/invalid_result.h"
 #include "platform/scan/decimal_scan.h"
 #include "platform/text/detail/leading_digits.h"
 #include "platform/text/detail/quick_exp_text.h"
@@ -17,7 +18,6 @@ constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 constexpr std::uint64_t exponent_mask = 0x7FF0000000000000u;
 constexpr std::uint64_t fraction_mask = 0x000FFFFFFFFFFFFFu;
 constexpr std::uint64_t quiet_bit = 0x0008000000000000u;
-constexpr std::uint64_t indefinite_bits = 0xFFF8000000000000u;
 
 // Reads the exponent of a to_chars scientific text; p points at the 'e'.
 int read_exponent(const char* p, const char* end) {

@@ -12,13 +12,14 @@
 #include <limits>
 
 #include "ieee_math_inputs.h"
+#include "indefinite_nan.h"
 
 namespace {
 
 using ieee_inputs::fn;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr std::uint64_t indefinite = 0xFFF8000000000000u;
+constexpr std::uint64_t indefinite = indefinite_nan_bits;
 
 double bits(std::uint64_t b) { return std::bit_cast<double>(b); }
 
@@ -98,7 +99,7 @@ TEST(ieee_math, SpecialAndOrdinaryValues) {
 // A NaN argument comes back quiet, with its sign and payload.
 TEST(ieee_math, NanPassesThroughQuieted) {
   const std::uint64_t cases[][2] = {{0x7FF8000000000001u, 0x7FF8000000000001u},
-                                    {0xFFF8000000000000u, 0xFFF8000000000000u},
+                                    {indefinite, indefinite},
                                     {0x7FF0000000000001u, 0x7FF8000000000001u},
                                     {0xFFF4000000000000u, 0xFFFC000000000000u}};
   for (const auto& c : cases)

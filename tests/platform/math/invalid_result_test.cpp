@@ -8,11 +8,12 @@
 #include <limits>
 
 #include "platform/math/invalid_result.h"
+#include "indefinite_nan.h"
 
 namespace {
 
 using bits = std::uint64_t;
-constexpr bits indefinite = 0xFFF8000000000000u;
+constexpr bits indefinite = indefinite_nan_bits;
 constexpr bits positive_default = 0x7FF8000000000000u;  // AArch64's default NaN
 constexpr bits payload_nan = 0x7FF8000000000123u;       // a quiet NaN of another origin
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "indefinite_nan.h"
 #include "sweep_scale.h"
 
 #include "fuzz/reference.h"
@@ -29,7 +30,7 @@ uint64_t to_bits(double v) { return std::bit_cast<uint64_t>(v); }
 
 constexpr uint64_t plus_inf = 0x7FF0000000000000u;
 constexpr uint64_t minus_inf = 0xFFF0000000000000u;
-constexpr uint64_t indefinite = 0xFFF8000000000000u;
+constexpr uint64_t indefinite = indefinite_nan_bits;
 constexpr uint64_t plus_qnan = 0x7FF8000000000000u;
 
 // ---------------------------------------------------------------------------

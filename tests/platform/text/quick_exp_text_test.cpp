@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "indefinite_nan.h"
 #include "sweep_scale.h"
 
 #include "fuzz/reference.h"
@@ -92,7 +93,7 @@ class checker {
     // The 128-bit steps that take the values the quick path is in doubt
     // about, on their own: the same text where they decide.
     std::vector<char> wide(platform::number_text_max, '\x7F');
-    end = platform::put_exp_wide(wide.data(), v, width, precision);
+    end = platform::put_exp_wide_scale(wide.data(), v, width, precision);
     if (end == nullptr) {
       ++wide_left_;
       if (std::count(wide.begin(), wide.end(), '\x7F') != static_cast<std::ptrdiff_t>(wide.size()))
@@ -219,7 +220,7 @@ TEST(QuickExpText, LeavesWhatIsNotNormal) {
   checker c;
   for (uint64_t bits : {uint64_t{0}, uint64_t{0x8000000000000000u}, uint64_t{1}, uint64_t{0x800FFFFFFFFFFFFFu},
                         uint64_t{0x000FFFFFFFFFFFFFu}, uint64_t{0x7FF0000000000000u}, uint64_t{0xFFF0000000000000u},
-                        uint64_t{0xFFF8000000000000u}, uint64_t{0x7FF8000000000001u}, uint64_t{0x7FF0000000000001u}})
+                        indefinite_nan_bits, uint64_t{0x7FF8000000000001u}, uint64_t{0x7FF0000000000001u}})
     c.check(std::bit_cast<double>(bits));
   EXPECT_EQ(c.decided(), 0);
   // The smallest normal values and the largest, on both sides.

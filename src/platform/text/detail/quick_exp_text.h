@@ -31,34 +31,21 @@ constexpr std::uint64_t power_of_ten(int n) {
   return p;
 }
 
+// The tables of text, built at compile time in quick_exp_text.cpp.
+
 // "e+000" .. "e+309" and "e-001" .. "e-309" as the low five bytes of a
 // little-endian word, for x = -309..309.
 inline constexpr int exponent_limit = 309;
 struct exponent_text_table {
   std::uint64_t at[2 * exponent_limit + 1];
 };
-constexpr exponent_text_table make_exponent_texts() {
-  exponent_text_table t{};
-  for (int x = -exponent_limit; x <= exponent_limit; ++x) {
-    const auto u = static_cast<std::uint64_t>(x < 0 ? -x : x);
-    const std::uint64_t sign = x < 0 ? '-' : '+';
-    t.at[x + exponent_limit] = std::uint64_t{'e'} | (sign << 8) | ((u / 100 + '0') << 16) |
-                               ((u / 10 % 10 + '0') << 24) | ((u % 10 + '0') << 32);
-  }
-  return t;
-}
-inline constexpr exponent_text_table exponent_texts = make_exponent_texts();
+extern const exponent_text_table exponent_texts;
 
 // "000" .. "999", the first digit in the low byte.
 struct digit_triple_table {
   std::uint32_t at[1000];
 };
-constexpr digit_triple_table make_digit_triples() {
-  digit_triple_table t{};
-  for (std::uint32_t i = 0; i < 1000; ++i) t.at[i] = ('0' + i / 100) | (('0' + i / 10 % 10) << 8) | (('0' + i % 10) << 16);
-  return t;
-}
-inline constexpr digit_triple_table digit_triples = make_digit_triples();
+extern const digit_triple_table digit_triples;
 
 // The kept digits' lead, those above the last three, with the point after
 // its first digit: "1.0" .. "9.9" for five digits, "1.00" .. "9.99" for six.
@@ -69,60 +56,17 @@ struct lead_table {
   static constexpr std::uint32_t beyond = Digits == 2 ? 100 : 1000;
   std::uint32_t at[beyond + 1];
 };
-template <int Digits>
-constexpr lead_table<Digits> make_leads() {
-  lead_table<Digits> t{};
-  for (std::uint32_t i = 0; i <= t.beyond; ++i) {
-    const std::uint32_t v = i == t.beyond ? t.beyond / 10 : i;
-    std::uint32_t text = ('0' + v / (t.beyond / 10)) | ('.' << 8);
-    for (std::uint32_t below = t.beyond / 100, at = 16; below > 0; below /= 10, at += 8)
-      text |= ('0' + v / below % 10) << at;
-    t.at[i] = text;
-  }
-  return t;
-}
-inline constexpr lead_table<2> leads_of_two = make_leads<2>();
-inline constexpr lead_table<3> leads_of_three = make_leads<3>();
+extern const lead_table<2> leads_of_two;
+extern const lead_table<3> leads_of_three;
 
-// floor(a 2^s / divisor) and whether it leaves a rest, for a < 2^64, s <=
-// 64 and divisor < 2^63, by long division.
-struct quotient {
-  u128 q;
-  bool rest;
-};
-constexpr quotient divide_shifted(std::uint64_t a, int s, std::uint64_t divisor) {
-  quotient r{{0, 0}, false};
-  std::uint64_t rest = 0;
-  for (int i = 127; i >= 0; --i) {
-    const int from = i - s;  // the bit of a at position i of a 2^s
-    rest = (rest << 1) | (from >= 0 && from < 64 ? (a >> from) & 1 : 0);
-    const std::uint64_t bit = rest >= divisor ? 1 : 0;
-    rest -= bit * divisor;
-    if (i >= 64) {
-      r.q.hi |= bit << (i - 64);
-    } else {
-      r.q.lo |= bit << i;
-    }
-  }
-  r.rest = rest != 0;
-  return r;
-}
-
-// (1/2 + h) / 10^3 in units of 2^-64, rounded up: 2^63 (10^(17 - n) + 1) /
-// 10^(20 - n).
-constexpr std::uint64_t rounding_addend_64(int n) {
-  const quotient r = divide_shifted(power_of_ten(17 - n) + 1, 63, power_of_ten(20 - n));
-  return r.q.lo + (r.rest ? 1 : 0);
-}
-
-// (1/2 + h) in units of 2^-107, rounded up: 2^106 + 2^106 / 10^(17 - n).
-constexpr u128 rounding_addend_128(int n) {
-  const quotient r = divide_shifted(std::uint64_t{1} << 42, 64, power_of_ten(17 - n));
-  u128 q = r.q;
-  if (r.rest && ++q.lo == 0) ++q.hi;
-  q.hi += std::uint64_t{1} << 42;
-  return q;
-}
+// Half up as an addend: the quick tiers never form the 17 digits that
+// number_text rounds as text, so both of its roundings become one addition
+// to the scaled value (the 128-bit tier has the same addend in its own
+// units). (1/2 + h) / 10^3 in units of 2^-64, rounded up, for n = 5 and 6
+// kept digits: 2^63 (10^(17 - n) + 1) / 10^(20 - n). Literals, so that the
+// quick path folds them into its code; quick_exp_text.cpp derives them
+// again and checks them.
+constexpr std::uint64_t rounding_addend_64(int n) { return n == 6 ? 0x0020C49BA5E4BC42u : 0x0020C49BA5E37800u; }
 
 // a b + plus = (hi 2^(64 - s) + lo) 2^s for 0 <= s < 64 (the sum below
 // 2^128): its bits above 2^(64 + s) in hi, the 64 below them returned.
@@ -180,11 +124,11 @@ inline char* put_field(char* out, int width, std::int64_t negative, std::uint64_
 
 }  // namespace quick_exp
 
-// The quick path's own steps with a 128-bit scale from the powers of five,
+// The quick path's second tier, a 128-bit scale from the powers of five,
 // for the values whose rounding its 64-bit scale leaves in doubt and those
 // beyond its table: the same text, or nullptr, nothing written, for what
 // only the exact path can tell. Out of line, as few values come here.
-char* put_exp_wide(char* out, double v, int width, int precision);
+char* put_exp_wide_scale(char* out, double v, int width, int precision);
 
 // "%W.Pe" of v at out for Precision 4 or 5 (a width above 40 is taken as
 // 40), or nullptr, nothing written, for what the exact path takes. Writes up
@@ -217,7 +161,7 @@ inline char* put_exp_quick(char* out, double v, int width) {
     constexpr std::uint64_t lowest = static_cast<std::uint64_t>(binade_b_min + 1023) << 53;
     constexpr std::uint64_t span = static_cast<std::uint64_t>(binade_b_max - binade_b_min + 1) << 53;
     const std::uint64_t magnitude = bits << 1;
-    if (magnitude - lowest >= span) return put_exp_wide(out, v, width, Precision);
+    if (magnitude - lowest >= span) return put_exp_wide_scale(out, v, width, Precision);
     const auto negative = static_cast<std::int64_t>(bits >> 63);
     // |v| = wn 2^(b - 63), wn in [2^63, 2^64), and its decimal exponent x is
     // x0 or x0 + 1 of its binade; T = |v| 10^(n - 1 - x) in [10^(n - 1),
@@ -230,7 +174,10 @@ inline char* put_exp_quick(char* out, double v, int width) {
         split_product(wn, s.scale[(n == 6 ? 0 : 2) + above], k, {up >> (64 - k), up << k}, lead);
     std::uint64_t triple;
     const std::uint64_t rest = split_product(fraction, 1000, 0, {0, 0}, triple);
-    if (rest + doubt_below < doubt_below + doubt_above) return put_exp_wide(out, v, width, Precision);
+    // rest in [2^64 - doubt_below, 2^64) or [0, doubt_above): the sum wraps
+    // past 2^64 for a fraction just under a whole number, so one compare
+    // takes both sides.
+    if (rest + doubt_below < doubt_below + doubt_above) return put_exp_wide_scale(out, v, width, Precision);
     // A carry into a new leading digit (lead 10^(n - 3), the one lead that
     // reaches 2^c with the offset) is written as 10^(n - 1) by the lead
     // table, with the exponent one up.
