@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace platform::fast {
+namespace platform::reduction {
 
 // x = 2^e m, where j is m's first 8 fraction bits rounded: each table
 // interval is centred on 1 + j/256, and 1 is a centre. From j = 128 on, m is
@@ -33,4 +33,4 @@ inline reduced reduce(double x) {
   return a;
 }
 
-}  // namespace platform::fast
+}  // namespace platform::reduction

@@ -4,14 +4,14 @@
 #include "platform/math/detail/log_reduction.h"
 #include "platform/math/detail/rounding_test.h"
 
-namespace platform::fast {
+namespace platform::double_double {
 
 namespace {
-constexpr double accurate_bound = 0x1p-68;  // worst measured: 2^-70.5
+constexpr double bound = 0x1p-68;  // worst measured: 2^-70.5
 }  // namespace
 
 dd::pair ln_pair(double x) {
-  const reduced a = reduce(x);
+  const reduction::reduced a = reduction::reduce(x);
   const tables::log_entry& t = tables::log_table[a.j];
 
   // z = m r - 1 exactly, normalised.
@@ -40,7 +40,7 @@ dd::pair ln_pair(double x) {
 
 namespace {
 
-dd::pair accurate_lg(double x) {
+dd::pair lg_pair(double x) {
   const dd::pair v = ln_pair(x);
   const dd::pair p = dd::two_prod(v.hi, tables::log10e.hi);
   const double plo = p.lo + (v.hi * tables::log10e.lo + v.lo * tables::log10e.hi);
@@ -49,8 +49,8 @@ dd::pair accurate_lg(double x) {
 
 }  // namespace
 
-bool ln_accurate(double x, double& out) { return round_checked(ln_pair(x), accurate_bound, out); }
+bool ln(double x, double& out) { return rounding_test::checked(ln_pair(x), bound, out); }
 
-bool lg_accurate(double x, double& out) { return round_checked(accurate_lg(x), accurate_bound, out); }
+bool lg(double x, double& out) { return rounding_test::checked(lg_pair(x), bound, out); }
 
-}  // namespace platform::fast
+}  // namespace platform::double_double
