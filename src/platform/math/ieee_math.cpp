@@ -25,12 +25,6 @@ double quiet(double x) {
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) | 0x0008000000000000u);
 }
 
-// 10^0 .. 10^22 are doubles; 10^23 lies exactly midway between two, and the
-// literal is rounded to the even one as the function must.
-constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23};
-constexpr int exact_powers = 23;  // of which exactly representable
-
 using after_quick::outcome;
 using after_quick::phase;
 
@@ -55,18 +49,19 @@ namespace after_quick {
 outcome ln_outcome(double x) {
   outcome out;
   if (special_log(x, out)) return out;
+  // ln 1 needs no case of its own: there z = 0 and every term is 0, so the
+  // double-double phase gives +0 with an error bound of 0.
   if (double_double::ln(x, out.value)) return {out.value, phase::double_double};
-  if (x == 1) return {0, phase::exact_case};
   return {exact::ln(x), phase::exact_path};
 }
 
 outcome lg_outcome(double x) {
   outcome out;
   if (special_log(x, out)) return out;
+  // The only doubles with a rational base-10 logarithm, 10^0 .. 10^22, need
+  // no case of their own: lg x = k is a double, far from the middle between
+  // two, and the double-double phase decides it.
   if (double_double::lg(x, out.value)) return {out.value, phase::double_double};
-  // The only doubles with a rational base-10 logarithm are 10^0 .. 10^22.
-  for (int k = 0; k < exact_powers; ++k)
-    if (x == powers_of_ten[k]) return {static_cast<double>(k), phase::exact_case};
   return {exact::lg(x), phase::exact_path};
 }
 
@@ -79,10 +74,12 @@ outcome pow10_outcome(double y) {
   if (y < 0x1p-60 && y > -0x1p-60) return {1, phase::special_value};
   double out;
   if (double_double::pow10(y, out)) return {out, phase::double_double};
-  // The only exact powers: 10 to a non-negative integer. Up to 22 the power is
-  // a double, 10^23 a tie; beyond, it needs more than 54 bits.
-  if (y >= 0 && y <= exact_powers && y == static_cast<double>(static_cast<int>(y)))
-    return {powers_of_ten[static_cast<int>(y)], phase::exact_case};
+  // 10^23 lies exactly midway between two doubles, so no error bound decides
+  // it; the literal is rounded to the even one, as the function must. It is
+  // the only such power: 10^y is irrational for y not an integer, 10^-k is not
+  // a binary fraction, 10^k above 10^23 needs more than 54 bits, and 10^0 ..
+  // 10^22 are doubles, far from the middle, which the phases decide.
+  if (y == 23) return {1e23, phase::exact_case};
   return {exact::pow10(y), phase::exact_path};
 }
 

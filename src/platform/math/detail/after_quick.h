@@ -9,7 +9,7 @@ enum class phase {
   special_value,  // NaN, zero, negative, infinite; 10^y that is 1, 0 or infinity
   quick,          // ln_and_lg next to 1, which its shared quick phase does not take
   double_double,
-  exact_case,     // ln 1, lg 10^k, 10^k
+  exact_case,     // 10^23, a tie
   exact_path,
 };
 
