@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/math/detail/pow10_reduction.h"
 #include "platform/math/detail/quick_log.h"
 #include "platform/math/detail/quick_pow10.h"
 #include "platform/math/detail/rounding_test.h"
@@ -57,8 +58,9 @@ ln_lg ln_and_lg(double x);
 }  // namespace after_quick
 
 // natural logarithm
-// (The quick phase spelled out, so that the rounding test branches straight
-// to the return.)
+// (The quick phases are spelled out here, their only place in the program, so
+// that the rounding test branches straight to the return: a bool function in
+// between changes how the compiler inlines the callers.)
 inline double ln(double x) {
   double out;
   if (!quick::next_to_1(x)) [[likely]] {
@@ -91,8 +93,13 @@ inline ln_lg ln_and_lg(double x) {
 
 // 10 to the power y
 inline double pow10(double y) {
-  double out;
-  if (quick::pow10(y, out)) return out;
+  if (quick::ordinary_exponent(y)) {
+    const reduction::pow10_reduced a = reduction::pow10(y);
+    const dd::pair p = quick::pow10_pair(y, a.nd, *a.two_j);
+    double m;
+    if (rounding_test::within(p, p.hi * quick::pow10_bound, m))  // p.hi = 2^(j/256).hi > 0
+      return m * reduction::scale_of(a.k);
+  }
   return after_quick::pow10(y);
 }
 

@@ -160,6 +160,18 @@ TEST(ieee_math, LnAndLgGiveLnsAndLgsBits) {
   }
 }
 
+// The quick phase of 10^y on its own, as ieee_math.h's pow10 runs it.
+bool quick_pow10(double y, double& out) {
+  namespace reduction = platform::reduction;
+  if (!platform::quick::ordinary_exponent(y)) return false;
+  const reduction::pow10_reduced a = reduction::pow10(y);
+  double m;
+  if (!platform::rounding_test::checked(platform::quick::pow10_pair(y, a.nd, *a.two_j), platform::quick::pow10_bound, m))
+    return false;
+  out = m * reduction::scale_of(a.k);
+  return true;
+}
+
 // Each phase after the quick one is reached, and from the out-of-line entry:
 // arguments that the quick phase leaves (its own function says so), with the
 // phase that decides them and the public function's bits. The undecided ones
@@ -209,7 +221,7 @@ TEST(ieee_math, OutOfLineEntryStartsAfterTheQuickPhase) {
       double quick;
       const bool decided = c.f == fn::ln   ? platform::quick::ln(c.x, quick)
                            : c.f == fn::lg ? platform::quick::lg(c.x, quick)
-                                           : platform::quick::pow10(c.x, quick);
+                                           : quick_pow10(c.x, quick);
       // (lg 10^22, lg 1 and 10^22 are exact results that the quick phase decides too.)
       EXPECT_FALSE(decided && c.x != 1e22 && c.x != 1 && c.x != 22) << "the quick phase decides " << std::hexfloat << c.x;
       EXPECT_EQ(std::bit_cast<std::uint64_t>(o.value), std::bit_cast<std::uint64_t>(c.want)) << std::hexfloat << c.x;

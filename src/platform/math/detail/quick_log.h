@@ -159,8 +159,8 @@ inline bool lg_near1(double x, double& out) {
 }
 
 // ln x rounded when the rounding test can tell (true), else false; any x.
-// ieee_math.h spells these out, so that the test branches straight to the
-// return; the tests call them.
+// For the tests, which check the quick phase on its own: ieee_math.h spells
+// the same steps out (see there why).
 inline bool ln(double x, double& out) {
   return next_to_1(x) ? ln_near1(x, out) : rounding_test::within(ln_pair(x), abs_bound, out);
 }

@@ -8,8 +8,6 @@
 
 #include "platform/math/detail/double_double.h"
 #include "platform/math/detail/ieee_tables.h"
-#include "platform/math/detail/pow10_reduction.h"
-#include "platform/math/detail/rounding_test.h"
 
 namespace platform::quick {
 
@@ -33,18 +31,6 @@ inline dd::pair pow10_pair(double y, double nd, const dd::pair& two_j) {
   const double em1 = r + r2 * ((0.5 + r * 0x1.5555555555555p-3) +
                                r2 * (0x1.5555555555555p-5 + r * 0x1.1111111111111p-7));
   return {two_j.hi, two_j.lo + two_j.hi * em1};  // |lo| < 2^-9 |hi|
-}
-
-// 10^y rounded when y is ordinary and the rounding test can tell (true),
-// else false.
-inline bool pow10(double y, double& out) {
-  if (!ordinary_exponent(y)) return false;
-  const reduction::pow10_reduced a = reduction::pow10(y);
-  const dd::pair p = pow10_pair(y, a.nd, *a.two_j);
-  double m;
-  if (!rounding_test::within(p, p.hi * pow10_bound, m)) return false;  // p.hi = 2^(j/256).hi > 0
-  out = m * reduction::scale_of(a.k);
-  return true;
 }
 
 }  // namespace platform::quick
