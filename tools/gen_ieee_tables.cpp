@@ -13,19 +13,26 @@ constexpr mpfr_prec_t wide = 400;
 
 // hi = v rounded to `bits` bits, lo = (v - hi) rounded to 53 bits; both go
 // to `kept` too, when given.
-void print_pair(mpfr_t v, int bits, const char* end, double* kept = nullptr) {
+void split_pair(mpfr_t v, int bits, double* kept) {
   mpfr_t hi, rest;
   mpfr_init2(hi, bits);
   mpfr_init2(rest, wide);
   mpfr_set(hi, v, MPFR_RNDN);
   mpfr_sub(rest, v, hi, MPFR_RNDN);
-  std::printf("{%a, %a}%s", mpfr_get_d(hi, MPFR_RNDN), mpfr_get_d(rest, MPFR_RNDN), end);
-  if (kept) {
-    kept[0] = mpfr_get_d(hi, MPFR_RNDN);
-    kept[1] = mpfr_get_d(rest, MPFR_RNDN);
-  }
+  kept[0] = mpfr_get_d(hi, MPFR_RNDN);
+  kept[1] = mpfr_get_d(rest, MPFR_RNDN);
   mpfr_clear(hi);
   mpfr_clear(rest);
+}
+
+void print_pair(mpfr_t v, int bits, const char* end, double* kept = nullptr) {
+  double pair[2];
+  split_pair(v, bits, pair);
+  std::printf("{%a, %a}%s", pair[0], pair[1], end);
+  if (kept) {
+    kept[0] = pair[0];
+    kept[1] = pair[1];
+  }
 }
 
 // One entry of the quick table in one base, kept until both bases are
@@ -172,9 +179,9 @@ void print_tail(const char* name, mpfr_t base_log, mpfr_t zmin, mpfr_t zmax, dou
     mpfr_max(worst, worst, t, MPFR_RNDN);
     mpfr_clear(g);
   }
-  std::printf("// z from %a to %a; largest error %a (%a times z^2)\n", mpfr_get_d(zmin, MPFR_RNDN),
+  std::printf("// %s: z from %a to %a; largest error %a (%a times z^2)\n", name, mpfr_get_d(zmin, MPFR_RNDN),
               mpfr_get_d(zmax, MPFR_RNDN), mpfr_get_d(worst, MPFR_RNDU), mpfr_get_d(worst_rel, MPFR_RNDU));
-  std::printf("const double %s[5] = {%a, %a, %a, %a, %a};\n\n", name, coef[0], coef[1], coef[2], coef[3], coef[4]);
+
   for (auto& row : a)
     for (auto& e : row) mpfr_clear(e);
   mpfr_clears(z, t, pi, worst, worst_rel, static_cast<mpfr_ptr>(nullptr));
@@ -223,8 +230,8 @@ int main() {
   fill_quick_table(one, 42, zmin, zmax, quick_kept[0]);
   fill_quick_table(ten, 43, zmin, zmax, quick_kept[1]);
   double tails[2][5];
-  print_tail("ln_tail", one, zmin, zmax, tails[0]);
-  print_tail("lg_tail", ten, zmin, zmax, tails[1]);
+  print_tail("ln_lg_tail, ln lane", one, zmin, zmax, tails[0]);
+  print_tail("ln_lg_tail, lg lane", ten, zmin, zmax, tails[1]);
   // Both bases side by side, base e then base 10, for ln, lg and both of one
   // argument at once; the two bases have the same r.
   std::printf("const quick_log_entry quick_log_table[257] = {\n");
@@ -253,15 +260,13 @@ int main() {
 
   mpfr_const_log2(v, MPFR_RNDN);
   double ln2[2], log10_2[2], log10e[2], log10e_short[2];
-  std::printf("const dd::pair ln2 = ");  // hi of 42 bits: e * hi is exact for |e| < 2^11
-  print_pair(v, 42, ";\n", ln2);
+  split_pair(v, 42, ln2);  // hi of 42 bits: e * hi is exact for |e| < 2^11
   mpfr_div_ui(v, v, 256, MPFR_RNDN);
   std::printf("const dd::pair ln2_256 = ");  // hi of 34 bits: n * hi is exact for |n| < 2^19
   print_pair(v, 34, ";\n");
   mpfr_const_log2(v, MPFR_RNDN);
   mpfr_div(v, v, ten, MPFR_RNDN);
-  std::printf("const dd::pair log10_2 = ");  // hi of 42 bits, as ln2
-  print_pair(v, 42, ";\n", log10_2);
+  split_pair(v, 42, log10_2);  // hi of 42 bits, as ln2
   mpfr_div_ui(v, v, 256, MPFR_RNDN);
   std::printf("const dd::pair log10_2_256 = ");  // hi of 34 bits, as ln2_256
   print_pair(v, 34, ";\n");
@@ -272,7 +277,8 @@ int main() {
   print_pair(v, 53, ";\n", log10e);
   std::printf("const dd::pair log10e_short = ");  // hi of 8 bits: z * hi is exact
   print_pair(v, 8, ";\n", log10e_short);
-  // The factors of ln and lg of one argument at once, base e then base 10.
+  // ln 2 and log10(2), and the factors of ln and lg of one argument at once,
+  // base e then base 10.
   std::printf("const lane_pair ln_lg_log2_hi = {%a, %a};\n", ln2[0], log10_2[0]);
   std::printf("const lane_pair ln_lg_log2_lo = {%a, %a};\n", ln2[1], log10_2[1]);
   std::printf("const lane_pair ln_lg_zh = {0x1p+0, %a};\n", log10e_short[0]);

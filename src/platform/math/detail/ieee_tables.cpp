@@ -263,12 +263,8 @@ const log_entry log_table[257] = {
     {0x1p+0, {-0x0p+0, 0x0p+0}, {-0x0p+0, 0x0p+0}},
 };
 
-// z from -0x1.01p-9 to 0x1p-9; largest error 0x1.2d2fdefa39f05p-70 (0x1.2ad9021cfdd7bp-52 times z^2)
-const double ln_tail[5] = {-0x1p-1, 0x1.5555555552743p-2, -0x1.ffffffffb61eep-3, 0x1.9999f562583ep-3, -0x1.5557135dc1d29p-3};
-
-// z from -0x1.01p-9 to 0x1p-9; largest error 0x1.126a9a58902eap-71 (0x1.1048f81f595c9p-53 times z^2)
-const double lg_tail[5] = {-0x1.bcb7b1526e50ep-3, 0x1.287a7636f1b5ap-3, -0x1.bcb7b1522e253p-4, 0x1.63c6772e2869fp-4, -0x1.287bf9a248c7p-4};
-
+// ln_lg_tail, ln lane: z from -0x1.01p-9 to 0x1p-9; largest error 0x1.2d2fdefa39f05p-70 (0x1.2ad9021cfdd7bp-52 times z^2)
+// ln_lg_tail, lg lane: z from -0x1.01p-9 to 0x1p-9; largest error 0x1.126a9a58902eap-71 (0x1.1048f81f595c9p-53 times z^2)
 const quick_log_entry quick_log_table[257] = {
     {0x1p+0, {-0x0p+0, -0x0p+0}, {0x0p+0, 0x0p+0}},
     {0x1.fep-1, {0x1.008055958p-8, 0x1.bd96a1d8p-10}, {0x1.166afcb31c67bp-45, -0x1.31a1eb97093b9p-45}},
@@ -792,9 +788,7 @@ const dd::pair exp2_table[256] = {
     {0x1.fe9d96b2a23d9p+0, 0x1.4a6037442fde3p-56},
 };
 
-const dd::pair ln2 = {0x1.62e42fefa38p-1, 0x1.ef35793c7673p-45};
 const dd::pair ln2_256 = {0x1.62e42fef8p-9, 0x1.1cf79abc9e3b4p-44};
-const dd::pair log10_2 = {0x1.34413509f78p-2, 0x1.fef311f12b358p-46};
 const dd::pair log10_2_256 = {0x1.3441350ap-10, -0x1.0c0219dc1da99p-47};
 const dd::pair ln10 = {0x1.26bb1bbb55516p+1, -0x1.f48ad494ea3e9p-53};
 const dd::pair log10e = {0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};

@@ -17,11 +17,6 @@ struct log_entry {
 
 extern const log_entry log_table[257];
 
-// log(1 + z) - z = z^2 (c0 + c1 z + ... + c4 z^4) for z = m r - 1 of the
-// quick table, in base e and 10.
-extern const double ln_tail[5];
-extern const double lg_tail[5];
-
 // One quantity in base e and in base 10, side by side (two_lanes.h).
 using lane_pair = lanes::pair;
 
@@ -37,8 +32,11 @@ struct alignas(64) quick_log_entry {
 };
 
 extern const quick_log_entry quick_log_table[257];
-extern const lane_pair ln_lg_tail[5];  // ln_tail and lg_tail
-extern const lane_pair ln_lg_log2_hi;  // ln2 and log10_2
+// log(1 + z) - z = z^2 (c0 + c1 z + ... + c4 z^4) for z = m r - 1 of the
+// quick table, in base e and 10.
+extern const lane_pair ln_lg_tail[5];
+// ln 2 and log10(2) as hi + lo, hi of 42 bits (e times hi is exact).
+extern const lane_pair ln_lg_log2_hi;
 extern const lane_pair ln_lg_log2_lo;
 // The factors of z.hi and z.lo in lg's sums, and those that give z.hi and z.lo
 // themselves in ln's: z.hi times 1 and log10e_short.hi, z.hi times 0 and
@@ -65,9 +63,7 @@ constexpr exponent_table make_exponent_table() {
 
 extern const exponent_table exponents;
 extern const dd::pair exp2_table[256];  // 2^(j/256)
-extern const dd::pair ln2;              // hi has 42 bits
 extern const dd::pair ln2_256;          // ln 2 / 256, hi has 34 bits
-extern const dd::pair log10_2;          // hi has 42 bits
 extern const dd::pair log10_2_256;      // log10(2) / 256, hi has 34 bits
 extern const dd::pair ln10;
 extern const dd::pair log10e;           // 1 / ln 10

@@ -35,11 +35,14 @@ inline double tail(const double* c, double z) {
   return z2 * (((c[0] + z * c[1]) + z2 * (c[2] + z * c[3])) + z4 * (c[4] + z * c[5]));
 }
 
-// log(1 + z) - z from the five coefficients of ln_tail or lg_tail, fitted to
-// the quick tables' range of z: two fewer operations than the series.
-inline double short_tail(const double* c, double z) {
+// log(1 + z) - z from the five coefficients of one lane of ln_lg_tail
+// (tables::lane_pair::ln or ::lg), fitted to the quick tables' range of z:
+// two fewer operations than the series.
+template <double tables::lane_pair::*lane>
+inline double short_tail(double z) {
+  const tables::lane_pair* c = tables::ln_lg_tail;
   const double z2 = z * z;
-  return z2 * ((c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * c[4]));
+  return z2 * ((c[0].*lane + z * c[1].*lane) + z2 * ((c[2].*lane + z * c[3].*lane) + z2 * c[4].*lane));
 }
 
 // 1 - 2^-10 <= x < 1 + 2^-9 (x positive): one unsigned comparison of the
@@ -80,8 +83,8 @@ inline dd::pair ln_pair(double x) {
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
   const double e = tables::exponents.e[s.field];
-  const double hi = (e * tables::ln2.hi + t.neg_log_hi.ln) + zh;
-  const double lo = ((e * tables::ln2.lo + t.neg_log_lo.ln) + zl) + short_tail(tables::ln_tail, zh + zl);
+  const double hi = (e * tables::ln_lg_log2_hi.ln + t.neg_log_hi.ln) + zh;
+  const double lo = ((e * tables::ln_lg_log2_lo.ln + t.neg_log_lo.ln) + zl) + short_tail<&tables::lane_pair::ln>(zh + zl);
   return {hi, lo};
 }
 
@@ -95,10 +98,10 @@ inline dd::pair lg_pair(double x) {
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
   const double e = tables::exponents.e[s.field];
-  const double hi = (e * tables::log10_2.hi + t.neg_log_hi.lg) + zh * tables::log10e_short.hi;
-  const double lo = ((e * tables::log10_2.lo + t.neg_log_lo.lg) +
+  const double hi = (e * tables::ln_lg_log2_hi.lg + t.neg_log_hi.lg) + zh * tables::log10e_short.hi;
+  const double lo = ((e * tables::ln_lg_log2_lo.lg + t.neg_log_lo.lg) +
                      (zh * tables::log10e_short.lo + zl * tables::log10e.hi)) +
-                    short_tail(tables::lg_tail, zh + zl);
+                    short_tail<&tables::lane_pair::lg>(zh + zl);
   return {hi, lo};
 }
 

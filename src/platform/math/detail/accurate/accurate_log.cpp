@@ -30,10 +30,10 @@ dd::pair ln_pair(double x) {
   // e ln 2 + ln(1/r) + ln(1 + z): the large parts summed exactly, the small
   // ones in one double.
   const double de = static_cast<double>(a.e);
-  const dd::pair s1 = dd::two_sum(de * tables::ln2.hi, t.neg_ln.hi);
+  const dd::pair s1 = dd::two_sum(de * tables::ln_lg_log2_hi.ln, t.neg_ln.hi);
   const dd::pair s2 = dd::two_sum(s1.hi, z.hi);
   const dd::pair s3 = dd::two_sum(s2.hi, -0.5 * sq.hi);
-  const double lo = de * tables::ln2.lo + t.neg_ln.lo + s1.lo + s2.lo + s3.lo + z.lo -
+  const double lo = de * tables::ln_lg_log2_lo.ln + t.neg_ln.lo + s1.lo + s2.lo + s3.lo + z.lo -
                     (0.5 * sq.lo + zh * z.lo) + q;
   return dd::fast_two_sum(s3.hi, lo);
 }
