@@ -9,18 +9,11 @@
 
 namespace platform::tables {
 
-struct log_entry {
-  double r;         // about 1 / the centre of the interval, 24 significant bits
-  dd::pair neg_ln;  // -ln(r)
-  dd::pair neg_lg;  // -log10(r)
-};
-
-extern const log_entry log_table[257];
-
 // One quantity in base e and in base 10, side by side (two_lanes.h).
 using lane_pair = lanes::pair;
 
-// The quick phase of the logarithms: r about 1 / (1 + j/256) to 14 bits, so
+// The logarithms (the quick phase, and the double-double phase in base e):
+// r about 1 / (1 + j/256) to 14 bits, so
 // that r times the upper bits of a significand in [1, 2) is exact; -ln(r)
 // and -log10(r) with hi a multiple of 2^-42 (ln) or 2^-43 (log10), the grid
 // of e times ln2.hi or log10_2.hi, so that their sum is exact; lo carries the
