@@ -1,6 +1,6 @@
 // Every range that ln, lg and pow10 tell apart, against MPFR: each comparison
 // that picks a path (next to 1, the table intervals and their edges, the
-// halving of the significand, subnormal arguments, the largest doubles, the
+// exact path's halving of the significand, subnormal arguments, the largest doubles, the
 // exponents next to 0, the overflow and the underflow, the scaling of the
 // power's result) is sampled over its whole width and a little beyond, at the
 // boundary itself and its neighbours, uniformly in ulps and log-uniformly in
@@ -142,8 +142,9 @@ const std::vector<sample>& log_samples() {
     s.across(1 - 0x1p-8, 1 + 0x1p-7, 8);
     // The table index j: m = 1 + j/256 +- 2^-9. Every interval's upper edge
     // and its whole width, for x in [1, 2) and [0.5, 1) and at a random
-    // exponent; j = 0 and 256 are the table's edges (m next to 1 and 2), and
-    // the double-double phase halves m from j = 128 on.
+    // exponent; j = 0 and 256 are the table's edges (m next to 1 and 2), where
+    // the double-double phase relies on the table's terms vanishing exactly
+    // next to 1 (x in [0.5, 1) takes e = -1 and j = 256).
     s.range("table intervals");
     for (int j = 0; j <= 256; ++j) {
       const int exponents[] = {0, -1, static_cast<int>(s.below(2046)) - 1022};
