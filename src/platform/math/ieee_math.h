@@ -6,11 +6,12 @@
 // C library and processor gives the same bits.
 //
 // ln, lg and pow10 are inline: the quick phase answers almost every call
-// inside the caller's loop; everything else (special values, subnormals,
+// inside the caller's loop; what it leaves (special values, subnormals,
 // results out of the normal range, the rare undecided roundings) goes out of
-// line. The logarithms' quick phase takes any argument and fails on the
-// special ones; 10^y's takes the ordinary exponents, told by one integer
-// comparison.
+// line to after_quick, which goes on from the double-double phase and never
+// runs the quick phase again. The logarithms' quick phase takes any argument
+// and fails on the special ones; 10^y's takes the ordinary exponents, told by
+// one integer comparison.
 #pragma once
 
 #include <bit>
@@ -34,7 +35,7 @@ struct ln_lg {
 // 1 - 2^-10 <= x < 1 + 2^-9 for a positive x: the range where ln and lg take
 // their series about 1 instead of the tables, for callers that take a
 // shortcut of their own there (the breakpoints' slope estimate).
-inline bool next_to_one(double x) { return fast::next_to_1(x); }
+inline bool next_to_one(double x) { return quick::next_to_1(x); }
 
 #if defined(VANTOR_MATH_ON_C_LIBRARY)
 
@@ -45,69 +46,61 @@ inline bool next_to_one(double x) { return fast::next_to_1(x); }
 
 #else
 
-namespace rare {  // every argument, the ordinary ones included
+// The arguments that the inline quick phase leaves, from the phase after it:
+// special values, then the double-double phase, the exact cases and the exact
+// path (detail/after_quick.h). ln_and_lg also takes the arguments next to 1,
+// which its shared quick phase does not.
+namespace after_quick {
 double ln(double x);
 double lg(double x);
 double pow10(double y);
-ln_lg ln_and_lg(double x);  // ln(x) and lg(x) apart
-}  // namespace rare
-
-namespace fast {
-
-// 2^-60 <= |y| < 307: 10^y is not within rounding of 1 and 2^k is normal
-// (k from -1020 to 1019), so the quick phase's result needs only scaling.
-inline bool ordinary_exponent(double y) {
-  constexpr std::uint64_t low = 0x3C30000000000000u;   // 2^-60
-  constexpr std::uint64_t high = 0x4073300000000000u;  // 307
-  return (std::bit_cast<std::uint64_t>(y) & 0x7FFFFFFFFFFFFFFFu) - low < high - low;
-}
-
-}  // namespace fast
+ln_lg ln_and_lg(double x);
+}  // namespace after_quick
 
 // natural logarithm
-// (The quick phase spelled out, so that the rounding test branches straight
-// to the return.)
+// (The quick phases are spelled out here, their only place in the program, so
+// that the rounding test branches straight to the return: a bool function in
+// between changes how the compiler inlines the callers.)
 inline double ln(double x) {
   double out;
-  if (!fast::next_to_1(x)) [[likely]] {
-    if (fast::round_within(fast::quick_ln_pair(x), fast::quick_abs_bound, out)) return out;
-  } else if (fast::quick_ln_near1(x, out)) {
+  if (!quick::next_to_1(x)) [[likely]] {
+    if (rounding_test::within(quick::ln_pair(x), quick::abs_bound, out)) return out;
+  } else if (quick::ln_near1(x, out)) {
     return out;
   }
-  return rare::ln(x);
+  return after_quick::ln(x);
 }
 
 // base-10 logarithm
 inline double lg(double x) {
   double out;
-  if (!fast::next_to_1(x)) [[likely]] {
-    if (fast::round_within(fast::quick_lg_pair(x), fast::quick_abs_bound, out)) return out;
-  } else if (fast::quick_lg_near1(x, out)) {
+  if (!quick::next_to_1(x)) [[likely]] {
+    if (rounding_test::within(quick::lg_pair(x), quick::abs_bound, out)) return out;
+  } else if (quick::lg_near1(x, out)) {
     return out;
   }
-  return rare::lg(x);
+  return after_quick::lg(x);
 }
 
 // ln x and lg x, with the bits that ln(x) and lg(x) give, from one shared
-// quick phase; arguments next to 1 and the ones it leaves undecided take the
-// two functions apart, out of line.
+// quick phase.
 inline ln_lg ln_and_lg(double x) {
   lanes::two out;
-  if (!fast::next_to_1(x) && fast::round_within(fast::quick_ln_lg_pair(x), out)) [[likely]]
+  if (!quick::next_to_1(x) && quick::round(quick::ln_lg_pair(x), out)) [[likely]]
     return {out[0], out[1]};
-  return rare::ln_and_lg(x);
+  return after_quick::ln_and_lg(x);
 }
 
 // 10 to the power y
 inline double pow10(double y) {
-  if (fast::ordinary_exponent(y)) {
-    const fast::pow10_reduced a = fast::reduce_pow10(y);
+  if (quick::ordinary_exponent(y)) {
+    const reduction::pow10_reduced a = reduction::pow10(y);
+    const dd::pair p = quick::pow10_pair(y, a.nd, *a.two_j);
     double m;
-    const dd::pair p = fast::quick_pow10(y, a.nd, *a.two_j);
-    if (fast::round_within(p, p.hi * fast::quick_pow10_bound, m))  // p.hi = 2^(j/256).hi > 0
-      return m * fast::scale_of(a.k);
+    if (rounding_test::within(p, p.hi * quick::pow10_bound, m))  // p.hi = 2^(j/256).hi > 0
+      return m * reduction::scale_of(a.k);
   }
-  return rare::pow10(y);
+  return after_quick::pow10(y);
 }
 
 #endif  // VANTOR_MATH_ON_C_LIBRARY

@@ -125,8 +125,8 @@ TEST(ieee_math_mpfr_ln_and_lg, QuickPhaseIsWithinItsBound) {
   ieee_inputs::rng r(env_or("VANTOR_MPFR_SEED", 1) * 1000 + 105);
   for (std::uint64_t i = 0; i < 30000u * sweep_scale; ++i) {
     const double x = ieee_inputs::log_argument(r, i);
-    if (!(x >= 0x1p-1022) || platform::fast::next_to_1(x)) continue;
-    const platform::fast::ln_lg_pair v = platform::fast::quick_ln_lg_pair(x);
+    if (!(x >= 0x1p-1022) || platform::quick::next_to_1(x)) continue;
+    const platform::quick::ln_lg_lanes v = platform::quick::ln_lg_pair(x);
     for (int lane = 0; lane < 2; ++lane) {
       mpfr_set_d(exact, x, MPFR_RNDN);
       if (lane == 0) {

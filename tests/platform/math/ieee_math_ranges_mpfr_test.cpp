@@ -1,6 +1,6 @@
 // Every range that ln, lg and pow10 tell apart, against MPFR: each comparison
 // that picks a path (next to 1, the table intervals and their edges, the
-// halving of the significand, subnormal arguments, the largest doubles, the
+// exact path's halving of the significand, subnormal arguments, the largest doubles, the
 // exponents next to 0, the overflow and the underflow, the scaling of the
 // power's result) is sampled over its whole width and a little beyond, at the
 // boundary itself and its neighbours, uniformly in ulps and log-uniformly in
@@ -37,7 +37,9 @@ namespace {
 using ieee_inputs::fn;
 using ieee_inputs::from_bits;
 using ieee_inputs::reference;
-namespace fast = platform::fast;
+namespace quick = platform::quick;
+namespace double_double = platform::double_double;
+namespace reduction = platform::reduction;
 namespace dd = platform::dd;
 
 std::uint64_t env_or(const char* var, std::uint64_t fallback) {
@@ -130,7 +132,7 @@ double nearest(const char* decimal) { return std::strtod(decimal, nullptr); }
 const std::vector<sample>& log_samples() {
   static const std::vector<sample> samples = [] {
     sampler s(201);
-    // fast::next_to_1: 1 - 2^-10 <= x < 1 + 2^-9, then z = x - 1 and a
+    // quick::next_to_1: 1 - 2^-10 <= x < 1 + 2^-9, then z = x - 1 and a
     // relative bound; outside, the table and an absolute bound.
     s.range("next to 1");
     for (const double b : {1.0, 1 - 0x1p-10, 1 + 0x1p-9}) s.at(b, 8);
@@ -140,8 +142,9 @@ const std::vector<sample>& log_samples() {
     s.across(1 - 0x1p-8, 1 + 0x1p-7, 8);
     // The table index j: m = 1 + j/256 +- 2^-9. Every interval's upper edge
     // and its whole width, for x in [1, 2) and [0.5, 1) and at a random
-    // exponent; j = 0 and 256 are the table's edges (m next to 1 and 2), and
-    // the double-double phase halves m from j = 128 on.
+    // exponent; j = 0 and 256 are the table's edges (m next to 1 and 2), where
+    // the double-double phase relies on the table's terms vanishing exactly
+    // next to 1 (x in [0.5, 1) takes e = -1 and j = 256).
     s.range("table intervals");
     for (int j = 0; j <= 256; ++j) {
       const int exponents[] = {0, -1, static_cast<int>(s.below(2046)) - 1022};
@@ -204,7 +207,7 @@ const std::vector<sample>& pow10_samples() {
   static const std::vector<sample> samples = [] {
     sampler s(202);
     // |y| < 2^-60 gives 1 at once; the quick phase covers 2^-60 <= |y| < 307
-    // (fast::ordinary_exponent). 10^y stays 1 up to about 2^-54.2 (2^-55.2
+    // (quick::ordinary_exponent). 10^y stays 1 up to about 2^-54.2 (2^-55.2
     // below 0).
     s.range("next to 0");
     for (const double sign : {1.0, -1.0}) {
@@ -218,7 +221,7 @@ const std::vector<sample>& pow10_samples() {
       s.around(sign * 307, 44);
     }
     // n = 256 k + j, the integer nearest 256 y log2(10): 2^k scales the quick
-    // phase's result while k is in [-1020, 1023] (fast::normal_scale); below,
+    // phase's result while k is in [-1020, 1023] (reduction::normal_scale); below,
     // the result is subnormal, above it overflows. The edges between n and
     // n + 1 next to each k there, and the whole width of each k.
     s.range("scaling edges");
@@ -366,10 +369,10 @@ TEST(ieee_math_ranges, PowerRoundsAsMpfrInEveryRange) {
 // decides is MPFR's result, in ln, lg and both lanes of ln_and_lg.
 TEST(ieee_math_ranges, LogQuickPhasesStayWithinTheirBounds) {
   // Next to 1, |lo| < 2^-10 |hi|: lo +- err rounds by at most 2^-63 |hi|.
-  error_meter near1_ln("ln next to 1", fast::quick_ln_near1_bound - 0x1p-63, true);
-  error_meter near1_lg("lg next to 1", fast::quick_near1_bound - 0x1p-63, true);
+  error_meter near1_ln("ln next to 1", quick::ln_near1_bound - 0x1p-63, true);
+  error_meter near1_lg("lg next to 1", quick::lg_near1_bound - 0x1p-63, true);
   // Elsewhere |lo| < 2^-18.7: the rounding of lo +- err is below 2^-71.8.
-  const double abs_bound = fast::quick_abs_bound - 0x1.2p-72;
+  const double abs_bound = quick::abs_bound - 0x1.2p-72;
   error_meter table_ln("ln", abs_bound, false), table_lg("lg", abs_bound, false);
   error_meter lane_ln("ln_and_lg, ln lane", abs_bound, false), lane_lg("ln_and_lg, lg lane", abs_bound, false);
   exact_value ln_exact, lg_exact;
@@ -378,26 +381,26 @@ TEST(ieee_math_ranges, LogQuickPhasesStayWithinTheirBounds) {
     const double x = s.x;
     if (x < 0x1p-1022) continue;
     double out;
-    if (fast::quick_ln(x, out)) ln.check(s, s.want, out);
-    if (fast::quick_lg(x, out)) lg.check(s, s.want_lg, out);
-    if (fast::next_to_1(x)) {
+    if (quick::ln(x, out)) ln.check(s, s.want, out);
+    if (quick::lg(x, out)) lg.check(s, s.want_lg, out);
+    if (quick::next_to_1(x)) {
       if (x == 1) continue;
       const double z = x - 1;
-      near1_ln.check(s, ln_exact.of(fn::ln, x), {z, fast::tail(fast::ln_coef, z)});
+      near1_ln.check(s, ln_exact.of(fn::ln, x), {z, quick::tail(quick::ln_coef, z)});
       near1_lg.check(s, lg_exact.of(fn::lg, x),
                      {z * platform::tables::log10e_short.hi,
-                      z * platform::tables::log10e_short.lo + fast::tail(fast::lg_coef, z)});
+                      z * platform::tables::log10e_short.lo + quick::tail(quick::lg_coef, z)});
       continue;
     }
     ln_exact.of(fn::ln, x);
     lg_exact.of(fn::lg, x);
-    table_ln.check(s, ln_exact, fast::quick_ln_pair(x));
-    table_lg.check(s, lg_exact, fast::quick_lg_pair(x));
-    const fast::ln_lg_pair v = fast::quick_ln_lg_pair(x);
+    table_ln.check(s, ln_exact, quick::ln_pair(x));
+    table_lg.check(s, lg_exact, quick::lg_pair(x));
+    const quick::ln_lg_lanes v = quick::ln_lg_pair(x);
     lane_ln.check(s, ln_exact, {v.hi[0], v.lo[0]});
     lane_lg.check(s, lg_exact, {v.hi[1], v.lo[1]});
     platform::lanes::two both;
-    if (fast::round_within(v, both)) {
+    if (quick::round(v, both)) {
       lanes_ln.check(s, s.want, both[0]);
       lanes_lg.check(s, s.want_lg, both[1]);
     }
@@ -423,8 +426,8 @@ TEST(ieee_math_ranges, LogQuickPhaseDecidesNextTo1) {
       for (int i = 0; i < per_octave; ++i) {
         const double x = from_bits(lo + r.below(n));
         double out;
-        undecided_ln += !fast::quick_ln(x, out);
-        undecided_lg += !fast::quick_lg(x, out);
+        undecided_ln += !quick::ln(x, out);
+        undecided_lg += !quick::lg(x, out);
       }
       EXPECT_LT(undecided_ln, per_octave * 4 / 100) << "ln, x - 1 = " << (side > 0 ? "" : "-") << "2^-" << k + 1
                                                     << " .. 2^-" << k;
@@ -444,15 +447,15 @@ TEST(ieee_math_ranges, LogQuickPhaseDecidesNextTo1) {
 TEST(ieee_math_ranges, LogDoubleDoublePhaseRoundsAsMpfr) {
   error_meter pair("ln_pair", 0x1p-68, true);
   exact_value exact;
-  tally ln{"ln_accurate"}, lg{"lg_accurate"};
+  tally ln{"double_double::ln"}, lg{"double_double::lg"};
   std::uint64_t undecided = 0;
   for (const sample& s : log_samples()) {
-    if (s.x != 1) pair.check(s, exact.of(fn::ln, s.x), fast::ln_pair(s.x));
+    if (s.x != 1) pair.check(s, exact.of(fn::ln, s.x), double_double::ln_pair(s.x));
     double out;
     const bool counted = std::fabs(s.x - 1) >= 0x1p-30;
-    if (fast::ln_accurate(s.x, out)) ln.check(s, s.want, out);
+    if (double_double::ln(s.x, out)) ln.check(s, s.want, out);
     else undecided += counted;
-    if (fast::lg_accurate(s.x, out)) lg.check(s, s.want_lg, out);
+    if (double_double::lg(s.x, out)) lg.check(s, s.want_lg, out);
     else undecided += counted;
   }
   EXPECT_EQ(ln.mismatches + lg.mismatches, 0u);
@@ -473,22 +476,22 @@ TEST(ieee_math_ranges, LogExactPathRoundsAsMpfr) {
 }
 
 // The quick phase of 10^y, called directly wherever its result can be scaled
-// (fast::normal_scale), the exponents that the quick path leaves to the
-// rare one included: 2^(j/256) exp(r) within quick_pow10_bound of 10^y / 2^k
+// (reduction::normal_scale), the exponents that the quick path leaves to the
+// rare one included: 2^(j/256) exp(r) within quick::pow10_bound of 10^y / 2^k
 // (less the rounding of lo +- err), and every rounding it decides MPFR's.
 TEST(ieee_math_ranges, PowerQuickPhaseStaysWithinItsBound) {
-  error_meter quick("quick pow10", fast::quick_pow10_bound - 0x1p-62, true);
+  error_meter meter("quick pow10", quick::pow10_bound - 0x1p-62, true);
   exact_value exact;
   tally t{"quick pow10"};
   for (const sample& s : pow10_samples()) {
     const double y = s.x;
     if (!(std::fabs(y) >= 0x1p-60 && std::fabs(y) <= 309)) continue;
-    const fast::pow10_reduced a = fast::reduce_pow10(y);
-    if (!fast::normal_scale(a.k)) continue;
-    const dd::pair p = fast::quick_pow10(y, a.nd, *a.two_j);
-    quick.check(s, exact.of(fn::pow10, y, static_cast<long>(a.k)), p);
+    const reduction::pow10_reduced a = reduction::pow10(y);
+    if (!reduction::normal_scale(a.k)) continue;
+    const dd::pair p = quick::pow10_pair(y, a.nd, *a.two_j);
+    meter.check(s, exact.of(fn::pow10, y, static_cast<long>(a.k)), p);
     double m;
-    if (fast::round_checked(p, fast::quick_pow10_bound, m)) t.check(s, s.want, m * fast::scale_of(a.k));
+    if (platform::rounding_test::checked(p, quick::pow10_bound, m)) t.check(s, s.want, m * reduction::scale_of(a.k));
   }
   EXPECT_GT(t.inputs, 2000u);
   EXPECT_EQ(t.mismatches, 0u);
@@ -505,7 +508,7 @@ TEST(ieee_math_ranges, PowerReductionPicksTheNearestStep) {
   for (const sample& s : pow10_samples()) {
     const double y = s.x;
     if (!(std::fabs(y) <= 400)) continue;
-    const fast::pow10_reduced a = fast::reduce_pow10(y);
+    const reduction::pow10_reduced a = reduction::pow10(y);
     mpfr_set_ui(t, 10, MPFR_RNDN);
     mpfr_log2(t, t, MPFR_RNDN);
     mpfr_mul_d(t, t, 256 * y, MPFR_RNDN);  // 256 y is exact
@@ -527,15 +530,15 @@ TEST(ieee_math_ranges, PowerReductionPicksTheNearestStep) {
 // its range: every rounding it decides is MPFR's, and it decides all but a
 // few of those whose result it can scale.
 TEST(ieee_math_ranges, PowerDoubleDoublePhaseRoundsAsMpfr) {
-  tally t{"pow10_accurate"};
+  tally t{"double_double::pow10"};
   std::uint64_t scalable = 0, undecided = 0;
   for (const sample& s : pow10_samples()) {
     const double y = s.x;
     if (!(std::fabs(y) >= 0x1p-60 && std::fabs(y) <= 309)) continue;
     double out;
-    const bool decided = fast::pow10_accurate(y, out);
+    const bool decided = double_double::pow10(y, out);
     if (decided) t.check(s, s.want, out);
-    if (fast::normal_scale(fast::reduce_pow10(y).k)) {
+    if (reduction::normal_scale(reduction::pow10(y).k)) {
       ++scalable;
       undecided += !decided;
     }
@@ -574,26 +577,26 @@ TEST(ieee_math_ranges, PathChoicesChangeAtTheirBounds) {
   const bound log_bounds[] = {{"next_to_1 low", 1 - 0x1p-10, true},
                               {"next_to_1 high", ulps_away(1 + 0x1p-9, -1), false}};
   for (const bound& b : log_bounds) {
-    EXPECT_TRUE(fast::next_to_1(b.first_in)) << b.what;
-    EXPECT_FALSE(fast::next_to_1(std::nextafter(b.first_in, b.up ? 0.0 : 2.0))) << b.what;
+    EXPECT_TRUE(quick::next_to_1(b.first_in)) << b.what;
+    EXPECT_FALSE(quick::next_to_1(std::nextafter(b.first_in, b.up ? 0.0 : 2.0))) << b.what;
   }
   const bound pow10_bounds[] = {{"ordinary_exponent low", 0x1p-60, true},
                                 {"ordinary_exponent -low", -0x1p-60, false},
                                 {"ordinary_exponent high", ulps_away(307.0, -1), false},
                                 {"ordinary_exponent -high", ulps_away(-307.0, -1), true}};
   for (const bound& b : pow10_bounds) {
-    EXPECT_TRUE(fast::ordinary_exponent(b.first_in)) << b.what;
+    EXPECT_TRUE(quick::ordinary_exponent(b.first_in)) << b.what;
     const double out = std::nextafter(b.first_in, b.up ? -400.0 : 400.0);
-    EXPECT_FALSE(fast::ordinary_exponent(out)) << b.what;
+    EXPECT_FALSE(quick::ordinary_exponent(out)) << b.what;
   }
   for (const double y : {0x1p-60, -0x1p-60, ulps_away(307.0, -1), ulps_away(-307.0, -1)}) {
-    const std::int64_t k = fast::reduce_pow10(y).k;
+    const std::int64_t k = reduction::pow10(y).k;
     EXPECT_TRUE(k >= -1020 && k <= 1019) << std::hexfloat << y;
   }
-  EXPECT_TRUE(fast::normal_scale(-1020));
-  EXPECT_FALSE(fast::normal_scale(-1021));
-  EXPECT_TRUE(fast::normal_scale(1023));
-  EXPECT_FALSE(fast::normal_scale(1024));
+  EXPECT_TRUE(reduction::normal_scale(-1020));
+  EXPECT_FALSE(reduction::normal_scale(-1021));
+  EXPECT_TRUE(reduction::normal_scale(1023));
+  EXPECT_FALSE(reduction::normal_scale(1024));
 }
 
 }  // namespace

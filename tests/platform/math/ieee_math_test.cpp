@@ -13,6 +13,7 @@
 
 #include "ieee_math_inputs.h"
 #include "indefinite_nan.h"
+#include "platform/math/detail/after_quick.h"
 
 namespace {
 
@@ -157,6 +158,102 @@ TEST(ieee_math, LnAndLgGiveLnsAndLgsBits) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(c.want)) << std::hexfloat << c.x;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(both.ln), std::bit_cast<std::uint64_t>(platform::ln(c.x))) << std::hexfloat << c.x;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(both.lg), std::bit_cast<std::uint64_t>(platform::lg(c.x))) << std::hexfloat << c.x;
+  }
+}
+
+// The quick phase of 10^y on its own, as ieee_math.h's pow10 runs it.
+bool quick_pow10(double y, double& out) {
+  namespace reduction = platform::reduction;
+  if (!platform::quick::ordinary_exponent(y)) return false;
+  const reduction::pow10_reduced a = reduction::pow10(y);
+  double m;
+  if (!platform::rounding_test::checked(platform::quick::pow10_pair(y, a.nd, *a.two_j), platform::quick::pow10_bound, m))
+    return false;
+  out = m * reduction::scale_of(a.k);
+  return true;
+}
+
+// Each phase after the quick one is reached, and from the out-of-line entry:
+// arguments that the quick phase leaves (its own function says so), with the
+// phase that decides them and the public function's bits. The undecided ones
+// were found by a search over random arguments.
+TEST(ieee_math, OutOfLineEntryStartsAfterTheQuickPhase) {
+  using platform::after_quick::phase;
+  struct phase_case {
+    fn f;
+    double x;
+    phase by;
+    double want;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const phase_case cases[] = {
+      {fn::ln, nan, phase::special_value, nan},
+      {fn::ln, -0.0, phase::special_value, -inf},
+      {fn::ln, -2.0, phase::special_value, bits(indefinite)},
+      {fn::ln, inf, phase::special_value, inf},
+      {fn::ln, 0x1p-1074, phase::double_double, -0x1.74385446d71c3p+9},     // subnormal
+      {fn::ln, 0x1.07338da50c7e4p+0, phase::double_double, 0x1.c6865ff9ba1afp-6},
+      {fn::ln, 0x1.0071a4ef022a2p+0, phase::double_double, 0x1.c62ef3d09258fp-10},  // next to 1
+      {fn::ln, 0x1.22132bb9581b1p-82, phase::exact_path, -0x1.c5b4718344b2p+5},
+      {fn::ln, 0x1.007d6c02117edp+0, phase::exact_path, 0x1.f5354b0bf4731p-10},   // next to 1
+      {fn::lg, -0x1p-1022, phase::special_value, bits(indefinite)},
+      {fn::lg, 0x1.82ede63685ff4p+0, phase::double_double, 0x1.6f64e319c7f61p-3},
+      {fn::lg, 0x1.006a1afe0497p+0, phase::double_double, 0x1.705996023cdbfp-11},  // next to 1
+      {fn::lg, 0x1.c98ace0082d86p-10, phase::exact_path, -0x1.6109b5363c15fp+1},
+      {fn::lg, 0x1.0079df431a498p+0, phase::exact_path, 0x1.a708acc13673ap-11},   // next to 1
+      {fn::lg, 1e22, phase::double_double, 22},  // an exact case the double-double phase decides
+      {fn::lg, 1.0, phase::double_double, 0},
+      {fn::pow10, nan, phase::special_value, nan},
+      {fn::pow10, 308.5, phase::special_value, inf},
+      {fn::pow10, -324.0, phase::special_value, 0},
+      {fn::pow10, 0x1p-61, phase::special_value, 1},
+      {fn::pow10, -0x1.34460895a323p+5, phase::double_double, 0x1.fd3ab0623cfeap-129},
+      {fn::pow10, 308.0, phase::double_double, 1e308},  // not an ordinary exponent: no quick phase
+      {fn::pow10, 22.0, phase::double_double, 1e22},
+      {fn::pow10, 23.0, phase::exact_case, 1e23},
+      {fn::pow10, -0x1.383e6729fd749p+8, phase::exact_path, 0x0.0001ae24d9195p-1022},  // subnormal result
+  };
+  for (const phase_case& c : cases) {
+    const platform::after_quick::outcome o = c.f == fn::ln   ? platform::after_quick::ln_outcome(c.x)
+                                             : c.f == fn::lg ? platform::after_quick::lg_outcome(c.x)
+                                                             : platform::after_quick::pow10_outcome(c.x);
+    EXPECT_EQ(o.by, c.by) << std::hexfloat << c.x;
+    if (c.x == c.x) {
+      double quick;
+      const bool decided = c.f == fn::ln   ? platform::quick::ln(c.x, quick)
+                           : c.f == fn::lg ? platform::quick::lg(c.x, quick)
+                                           : quick_pow10(c.x, quick);
+      // (lg 10^22, lg 1 and 10^22 are exact results that the quick phase decides too.)
+      EXPECT_FALSE(decided && c.x != 1e22 && c.x != 1 && c.x != 22) << "the quick phase decides " << std::hexfloat << c.x;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(o.value), std::bit_cast<std::uint64_t>(c.want)) << std::hexfloat << c.x;
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(o.value), std::bit_cast<std::uint64_t>(call(c.f, c.x))) << std::hexfloat << c.x;
+  }
+}
+
+// ln_and_lg's entry: next to 1, where the shared quick phase is not tried,
+// each result from the series about 1 when it decides, else from the phases
+// after it; elsewhere both from the double-double phase on.
+TEST(ieee_math, LnAndLgOutOfLineEntry) {
+  using platform::after_quick::phase;
+  struct pair_case {
+    double x;
+    phase ln_by;
+    phase lg_by;
+  };
+  const pair_case cases[] = {
+      {1 + 0x1p-20, phase::quick, phase::quick},
+      {0x1.0071a4ef022a2p+0, phase::double_double, phase::quick},
+      {0x1.006a1afe0497p+0, phase::quick, phase::double_double},
+      {0x1.323095085369cp+0, phase::double_double, phase::double_double},
+      {-1.0, phase::special_value, phase::special_value},
+  };
+  for (const pair_case& c : cases) {
+    const platform::after_quick::ln_lg_outcome o = platform::after_quick::ln_and_lg_outcome(c.x);
+    EXPECT_EQ(o.ln.by, c.ln_by) << std::hexfloat << c.x;
+    EXPECT_EQ(o.lg.by, c.lg_by) << std::hexfloat << c.x;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(o.ln.value), std::bit_cast<std::uint64_t>(platform::ln(c.x))) << std::hexfloat << c.x;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(o.lg.value), std::bit_cast<std::uint64_t>(platform::lg(c.x))) << std::hexfloat << c.x;
   }
 }
 

@@ -9,23 +9,11 @@
 
 namespace platform::tables {
 
-struct log_entry {
-  double r;         // about 1 / the centre of the interval, 24 significant bits
-  dd::pair neg_ln;  // -ln(r)
-  dd::pair neg_lg;  // -log10(r)
-};
-
-extern const log_entry log_table[257];
-
-// log(1 + z) - z = z^2 (c0 + c1 z + ... + c4 z^4) for z = m r - 1 of the
-// quick table, in base e and 10.
-extern const double ln_tail[5];
-extern const double lg_tail[5];
-
 // One quantity in base e and in base 10, side by side (two_lanes.h).
 using lane_pair = lanes::pair;
 
-// The quick phase of the logarithms: r about 1 / (1 + j/256) to 14 bits, so
+// The logarithms (the quick phase, and the double-double phase in base e):
+// r about 1 / (1 + j/256) to 14 bits, so
 // that r times the upper bits of a significand in [1, 2) is exact; -ln(r)
 // and -log10(r) with hi a multiple of 2^-42 (ln) or 2^-43 (log10), the grid
 // of e times ln2.hi or log10_2.hi, so that their sum is exact; lo carries the
@@ -37,8 +25,11 @@ struct alignas(64) quick_log_entry {
 };
 
 extern const quick_log_entry quick_log_table[257];
-extern const lane_pair ln_lg_tail[5];  // ln_tail and lg_tail
-extern const lane_pair ln_lg_log2_hi;  // ln2 and log10_2
+// log(1 + z) - z = z^2 (c0 + c1 z + ... + c4 z^4) for z = m r - 1 of the
+// quick table, in base e and 10.
+extern const lane_pair ln_lg_tail[5];
+// ln 2 and log10(2) as hi + lo, hi of 42 bits (e times hi is exact).
+extern const lane_pair ln_lg_log2_hi;
 extern const lane_pair ln_lg_log2_lo;
 // The factors of z.hi and z.lo in lg's sums, and those that give z.hi and z.lo
 // themselves in ln's: z.hi times 1 and log10e_short.hi, z.hi times 0 and
@@ -65,9 +56,7 @@ constexpr exponent_table make_exponent_table() {
 
 extern const exponent_table exponents;
 extern const dd::pair exp2_table[256];  // 2^(j/256)
-extern const dd::pair ln2;              // hi has 42 bits
 extern const dd::pair ln2_256;          // ln 2 / 256, hi has 34 bits
-extern const dd::pair log10_2;          // hi has 42 bits
 extern const dd::pair log10_2_256;      // log10(2) / 256, hi has 34 bits
 extern const dd::pair ln10;
 extern const dd::pair log10e;           // 1 / ln 10

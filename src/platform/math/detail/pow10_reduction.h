@@ -1,4 +1,4 @@
-// The argument reduction shared by the two phases of the fast 10^y:
+// The argument reduction shared by the quick and double-double phases of 10^y:
 // 10^y = 2^k 2^(j/256) exp(r), where n = 256 k + j is the integer nearest
 // 256 y log2(10) and r = y ln 10 - n ln2/256.
 #pragma once
@@ -9,7 +9,7 @@
 #include "platform/math/detail/double_double.h"
 #include "platform/math/detail/ieee_tables.h"
 
-namespace platform::fast {
+namespace platform::reduction {
 
 struct pow10_reduced {
   double nd;              // n
@@ -17,7 +17,7 @@ struct pow10_reduced {
   const dd::pair* two_j;  // 2^(j/256)
 };
 
-inline pow10_reduced reduce_pow10(double y) {
+inline pow10_reduced pow10(double y) {
   const double t = y * 0x1.a934f0979a371p+9;  // 256 log2(10)
   const double shifter = 0x1.8p52;             // rounds t to an integer
   const double shifted = t + shifter;
@@ -33,4 +33,4 @@ inline bool normal_scale(std::int64_t k) { return k >= -1020 && k <= 1023; }
 
 inline double scale_of(std::int64_t k) { return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52); }
 
-}  // namespace platform::fast
+}  // namespace platform::reduction

@@ -12,15 +12,15 @@
 #include "platform/math/detail/rounding_test.h"
 #include "platform/math/detail/two_lanes.h"
 
-namespace platform::fast {
+namespace platform::quick {
 
 // Error bounds of the quick phase, with the rounding of lo +- err: relative
 // next to 1, where the result is about z; absolute elsewhere, where
 // |result| > 2^-10 and hi is exact, so the error is lo's.
 // Proof: docs/numerics.md, The quick logarithms.
-constexpr double quick_ln_near1_bound = 0x1p-60;
-constexpr double quick_near1_bound = 0x1p-59;  // lg; relative
-constexpr double quick_abs_bound = 0x1p-67;
+constexpr double ln_near1_bound = 0x1p-60;  // relative
+constexpr double lg_near1_bound = 0x1p-59;  // relative
+constexpr double abs_bound = 0x1p-67;
 
 // ln(1 + z) - z = z^2 (-1/2 + z/3 - ... + z^5/7), and the same in base 10,
 // in plain doubles, for the short path next to 1. The rest is below 2^-66 |z|.
@@ -35,11 +35,14 @@ inline double tail(const double* c, double z) {
   return z2 * (((c[0] + z * c[1]) + z2 * (c[2] + z * c[3])) + z4 * (c[4] + z * c[5]));
 }
 
-// log(1 + z) - z from the five coefficients of ln_tail or lg_tail, fitted to
-// the quick tables' range of z: two fewer operations than the series.
-inline double short_tail(const double* c, double z) {
+// log(1 + z) - z from the five coefficients of one lane of ln_lg_tail
+// (tables::lane_pair::ln or ::lg), fitted to the quick tables' range of z:
+// two fewer operations than the series.
+template <double tables::lane_pair::*lane>
+inline double short_tail(double z) {
+  const tables::lane_pair* c = tables::ln_lg_tail;
   const double z2 = z * z;
-  return z2 * ((c[0] + z * c[1]) + z2 * ((c[2] + z * c[3]) + z2 * c[4]));
+  return z2 * ((c[0].*lane + z * c[1].*lane) + z2 * ((c[2].*lane + z * c[3].*lane) + z2 * c[4].*lane));
 }
 
 // 1 - 2^-10 <= x < 1 + 2^-9 (x positive): one unsigned comparison of the
@@ -74,14 +77,14 @@ inline split_significand split_of(double x) {
 // bits, hi's parts are exact multiples of 2^-42 and hi is exact with no
 // two-sum; lo gathers the small parts and the tail.
 // Proof: docs/numerics.md, The quick logarithms.
-inline dd::pair quick_ln_pair(double x) {
+inline dd::pair ln_pair(double x) {
   const split_significand s = split_of<29>(x);
   const tables::quick_log_entry& t = tables::quick_log_table[s.j];
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
   const double e = tables::exponents.e[s.field];
-  const double hi = (e * tables::ln2.hi + t.neg_log_hi.ln) + zh;
-  const double lo = ((e * tables::ln2.lo + t.neg_log_lo.ln) + zl) + short_tail(tables::ln_tail, zh + zl);
+  const double hi = (e * tables::ln_lg_log2_hi.ln + t.neg_log_hi.ln) + zh;
+  const double lo = ((e * tables::ln_lg_log2_lo.ln + t.neg_log_lo.ln) + zl) + short_tail<&tables::lane_pair::ln>(zh + zl);
   return {hi, lo};
 }
 
@@ -89,30 +92,30 @@ inline dd::pair quick_ln_pair(double x) {
 // z.hi log10e_short.hi (8 bits) an exact multiple of 2^-43, the grid of
 // e log10_2.hi and log10(r).hi: hi is exact. The rest of z log10(e) goes into
 // lo (|z.lo| < 2^-20).
-inline dd::pair quick_lg_pair(double x) {
+inline dd::pair lg_pair(double x) {
   const split_significand s = split_of<21>(x);
   const tables::quick_log_entry& t = tables::quick_log_table[s.j];
   const double zh = s.mh * t.r - 1.0;
   const double zl = (s.m - s.mh) * t.r;
   const double e = tables::exponents.e[s.field];
-  const double hi = (e * tables::log10_2.hi + t.neg_log_hi.lg) + zh * tables::log10e_short.hi;
-  const double lo = ((e * tables::log10_2.lo + t.neg_log_lo.lg) +
+  const double hi = (e * tables::ln_lg_log2_hi.lg + t.neg_log_hi.lg) + zh * tables::log10e_short.hi;
+  const double lo = ((e * tables::ln_lg_log2_lo.lg + t.neg_log_lo.lg) +
                      (zh * tables::log10e_short.lo + zl * tables::log10e.hi)) +
-                    short_tail(tables::lg_tail, zh + zl);
+                    short_tail<&tables::lane_pair::lg>(zh + zl);
   return {hi, lo};
 }
 
 // ln x and lg x of one argument at once: one split, one lookup, z.hi and
 // z.lo once, then the two sums side by side, ln in lane 0 and lg in lane 1.
-// The lg lane is quick_lg_pair's; the ln lane takes lg's 21-bit split, and
-// quick_abs_bound still covers it.
+// The lg lane is lg_pair's; the ln lane takes lg's 21-bit split, and
+// abs_bound still covers it.
 // Proof: docs/numerics.md, The quick logarithms.
-struct ln_lg_pair {
+struct ln_lg_lanes {
   lanes::two hi;
   lanes::two lo;
 };
 
-inline ln_lg_pair quick_ln_lg_pair(double x) {
+inline ln_lg_lanes ln_lg_pair(double x) {
   using lanes::both;
   using lanes::load;
   const split_significand s = split_of<21>(x);
@@ -134,40 +137,39 @@ inline ln_lg_pair quick_ln_lg_pair(double x) {
   return {hi, lo};
 }
 
-// round_within for both lanes at once, with quick_abs_bound in each: true
-// when both round. (The bounds are read from memory: a constant in the code
-// would be built from one double, two instructions, every time.)
-extern const tables::lane_pair quick_abs_bounds;
+// The rounding test for both lanes at once, with abs_bound in each: true when
+// both round. (The bounds are read from memory: a constant in the code would
+// be built from one double, two instructions, every time.)
+extern const tables::lane_pair abs_bounds;
 
-inline bool round_within(const ln_lg_pair& v, lanes::two& out) {
-  const lanes::two err = lanes::load(quick_abs_bounds);
-  const lanes::two a = v.hi + (v.lo + err);
-  const lanes::two b = v.hi + (v.lo - err);
-  out = a;
-  return lanes::both_equal(a, b);
+inline bool round(const ln_lg_lanes& v, lanes::two& out) {
+  return rounding_test::within(v.hi, v.lo, lanes::load(abs_bounds), out);
 }
 
 // Next to 1 (1 - 2^-10 <= x < 1 + 2^-9) the absolute bound would fail every
 // small result, and ratios of close values are common arguments: z = x - 1
 // is exact there, and the bound relative.
-inline bool quick_ln_near1(double x, double& out) {
+// Proof: docs/numerics.md, The quick logarithms.
+inline bool ln_near1(double x, double& out) {
   const double z1 = x - 1.0;
-  return round_checked({z1, tail(ln_coef, z1)}, quick_ln_near1_bound, out);
+  return rounding_test::checked({z1, tail(ln_coef, z1)}, ln_near1_bound, out);
 }
 
-inline bool quick_lg_near1(double x, double& out) {
+inline bool lg_near1(double x, double& out) {
   const double z1 = x - 1.0;
-  return round_checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
-                       quick_near1_bound, out);
+  return rounding_test::checked({z1 * tables::log10e_short.hi, z1 * tables::log10e_short.lo + tail(lg_coef, z1)},
+                                lg_near1_bound, out);
 }
 
 // ln x rounded when the rounding test can tell (true), else false; any x.
-inline bool quick_ln(double x, double& out) {
-  return next_to_1(x) ? quick_ln_near1(x, out) : round_within(quick_ln_pair(x), quick_abs_bound, out);
+// For the tests, which check the quick phase on its own: ieee_math.h spells
+// the same steps out (see there why).
+inline bool ln(double x, double& out) {
+  return next_to_1(x) ? ln_near1(x, out) : rounding_test::within(ln_pair(x), abs_bound, out);
 }
 
-inline bool quick_lg(double x, double& out) {
-  return next_to_1(x) ? quick_lg_near1(x, out) : round_within(quick_lg_pair(x), quick_abs_bound, out);
+inline bool lg(double x, double& out) {
+  return next_to_1(x) ? lg_near1(x, out) : rounding_test::within(lg_pair(x), abs_bound, out);
 }
 
-}  // namespace platform::fast
+}  // namespace platform::quick

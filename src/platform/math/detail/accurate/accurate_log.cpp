@@ -1,20 +1,31 @@
 #include "platform/math/detail/accurate/accurate_log.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/math/detail/ieee_tables.h"
-#include "platform/math/detail/log_reduction.h"
+#include "platform/math/detail/quick_log.h"
 #include "platform/math/detail/rounding_test.h"
 
-namespace platform::fast {
+namespace platform::double_double {
 
 namespace {
-constexpr double accurate_bound = 0x1p-68;  // worst measured: 2^-70.5
+constexpr double bound = 0x1p-68;  // worst measured: 2^-70.5
 }  // namespace
 
+// The reduction and the table of the quick phase (quick_log.h): x = 2^e m,
+// m in [1, 2), r about 1 / (1 + j/256) to 14 bits, -ln r as hi + lo with hi
+// on the grid of e ln2.hi. Next to 1 the table's terms vanish exactly (r = 1
+// for j = 0; for j = 256, e = -1 and -ln r = ln 2 to the bit), so the
+// relative error stays the series' there.
+// Proof: docs/numerics.md, The double-double phases.
 dd::pair ln_pair(double x) {
-  const reduced a = reduce(x);
-  const tables::log_entry& t = tables::log_table[a.j];
+  const bool subnormal = (std::bit_cast<std::uint64_t>(x) >> 52) == 0;  // scaled into the normal range first
+  const quick::split_significand a = quick::split_of<53>(subnormal ? x * 0x1p54 : x);
+  const double de = tables::exponents.e[a.field] - (subnormal ? 54 : 0);
+  const tables::quick_log_entry& t = tables::quick_log_table[a.j];
 
-  // z = m r - 1 exactly, normalised.
+  // z = m r - 1 exactly, normalised (r's 14 bits are their own halves).
   const dd::pair p = dd::two_prod(a.m, dd::pair{t.r, 0.0});
   const dd::pair z = dd::two_sum(p.hi - 1.0, p.lo);  // p.hi - 1 is exact
 
@@ -29,18 +40,17 @@ dd::pair ln_pair(double x) {
 
   // e ln 2 + ln(1/r) + ln(1 + z): the large parts summed exactly, the small
   // ones in one double.
-  const double de = static_cast<double>(a.e);
-  const dd::pair s1 = dd::two_sum(de * tables::ln2.hi, t.neg_ln.hi);
+  const dd::pair s1 = dd::two_sum(de * tables::ln_lg_log2_hi.ln, t.neg_log_hi.ln);
   const dd::pair s2 = dd::two_sum(s1.hi, z.hi);
   const dd::pair s3 = dd::two_sum(s2.hi, -0.5 * sq.hi);
-  const double lo = de * tables::ln2.lo + t.neg_ln.lo + s1.lo + s2.lo + s3.lo + z.lo -
+  const double lo = de * tables::ln_lg_log2_lo.ln + t.neg_log_lo.ln + s1.lo + s2.lo + s3.lo + z.lo -
                     (0.5 * sq.lo + zh * z.lo) + q;
   return dd::fast_two_sum(s3.hi, lo);
 }
 
 namespace {
 
-dd::pair accurate_lg(double x) {
+dd::pair lg_pair(double x) {
   const dd::pair v = ln_pair(x);
   const dd::pair p = dd::two_prod(v.hi, tables::log10e.hi);
   const double plo = p.lo + (v.hi * tables::log10e.lo + v.lo * tables::log10e.hi);
@@ -49,8 +59,8 @@ dd::pair accurate_lg(double x) {
 
 }  // namespace
 
-bool ln_accurate(double x, double& out) { return round_checked(ln_pair(x), accurate_bound, out); }
+bool ln(double x, double& out) { return rounding_test::checked(ln_pair(x), bound, out); }
 
-bool lg_accurate(double x, double& out) { return round_checked(accurate_lg(x), accurate_bound, out); }
+bool lg(double x, double& out) { return rounding_test::checked(lg_pair(x), bound, out); }
 
-}  // namespace platform::fast
+}  // namespace platform::double_double

@@ -5,12 +5,13 @@
 
 #include "platform/math/detail/double_double.h"
 
-namespace platform::fast {
+namespace platform::double_double {
 
 // ln x as hi + lo, relative error about 2^-70, for positive finite x.
 dd::pair ln_pair(double x);
 
-bool ln_accurate(double x, double& out);
-bool lg_accurate(double x, double& out);
+// For positive finite x other than 1.
+bool ln(double x, double& out);
+bool lg(double x, double& out);
 
-}  // namespace platform::fast
+}  // namespace platform::double_double

@@ -5,15 +5,15 @@
 #include "platform/math/detail/pow10_reduction.h"
 #include "platform/math/detail/rounding_test.h"
 
-namespace platform::fast {
+namespace platform::double_double {
 
 namespace {
 
-constexpr double accurate_bound = 0x1p-73;  // worst measured: 2^-76.9
+constexpr double bound = 0x1p-73;  // worst measured: 2^-76.9
 
 // 2^(j/256) exp(r) to double-double, |r| <= ln2/512 + 2^-40, where
 // r = y ln 10 - n ln2/256.
-dd::pair accurate(double y, double nd, const dd::pair& two_j) {
+dd::pair pow10_pair(double y, double nd, const dd::pair& two_j) {
   // n ln2_256.hi is exact (34 bits times 19), and so is its difference with
   // the nearby y ln10.hi.
   const dd::pair yl = dd::two_prod(y, tables::ln10.hi);
@@ -38,12 +38,12 @@ dd::pair accurate(double y, double nd, const dd::pair& two_j) {
 
 }  // namespace
 
-bool pow10_accurate(double y, double& out) {
-  const pow10_reduced a = reduce_pow10(y);
+bool pow10(double y, double& out) {
+  const reduction::pow10_reduced a = reduction::pow10(y);
   double m;
-  if (!normal_scale(a.k) || !round_checked(accurate(y, a.nd, *a.two_j), accurate_bound, m)) return false;
-  out = m * scale_of(a.k);
+  if (!reduction::normal_scale(a.k) || !rounding_test::checked(pow10_pair(y, a.nd, *a.two_j), bound, m)) return false;
+  out = m * reduction::scale_of(a.k);
   return true;
 }
 
-}  // namespace platform::fast
+}  // namespace platform::double_double

@@ -1,11 +1,11 @@
 // The double-double phase of 10^y, for the few exponents whose quick result
-// is too close to the middle between two doubles, or whose result is not a
-// normal double: the rounded result and true, or false when this precision
+// is too close to the middle between two doubles, or that the quick phase
+// does not take: the rounded result and true, or false when this precision
 // cannot tell (or the result is subnormal or near the overflow).
 #pragma once
 
-namespace platform::fast {
+namespace platform::double_double {
 
-bool pow10_accurate(double y, double& out);  // 2^-60 <= |y| <= 309
+bool pow10(double y, double& out);  // 2^-60 <= |y| <= 309
 
-}  // namespace platform::fast
+}  // namespace platform::double_double
