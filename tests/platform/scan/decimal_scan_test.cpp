@@ -122,33 +122,40 @@ TEST(DecimalScan, Grammar) {
   }
 }
 
-// What the text scanner decides on its own (the common tokens, 17 and 19
-// significant digits, leading zeros, an exact tie) and what it leaves to the
-// byte-by-byte scan: 20 significant digits, results below the normal range or
-// beyond the largest double, and a token that may go on past the text.
+// What the quick path decides in a buffer (the common tokens, 17 and 19
+// significant digits, leading zeros, exact ties, the ends of the exponent)
+// and what it hands over, undecided, to the complete scan: 8 integer digits
+// or more, 20 significant digits, results below the normal range or beyond
+// the largest double. The value is the same either way. With fewer than
+// common_token_reach bytes there, nothing is decided in place.
 TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
   struct decide_case {
     const char* text;
-    std::ptrdiff_t length;  // or scan_undecided
+    std::ptrdiff_t length;  // decided in a buffer, or scan_undecided
     double value;
   };
   const std::ptrdiff_t undecided = platform::scan_undecided;
+  const double inf = std::numeric_limits<double>::infinity();
   const decide_case cases[] = {
       {"1.000000e+00 ", 12, 1},
       {"1.0500691019729211 ", 18, 1.0500691019729211},
       {"-0.00052515749994093755\n", 23, -0.00052515749994093755},
-      {"1234567890123456789 ", 19, 1234567890123456789.0},
+      {"1234567.890123456789 ", 20, 1234567.890123456789},
+      {"1234567890123456789 ", undecided, 1234567890123456789.0},  // eight integer digits or more
       {"9.999999999999999999e307 ", 24, 9.999999999999999999e307},
-      {"000000000000000000000000012.5e-1 ", 32, 1.25},
-      {"9007199254740993 ", 16, 9007199254740992},  // halfway: to even
-      {"9007199254740995 ", 16, 9007199254740996},  // halfway: to even
+      {"0000012.5e-1 ", 12, 1.25},
+      {"000000000000000000000000012.5e-1 ", undecided, 1.25},
+      {"9007199.254740993e9 ", 19, 9007199254740992},  // halfway: to even
+      {"9007199.254740995e9 ", 19, 9007199254740996},  // halfway: to even
+      {"9007199254740993 ", undecided, 9007199254740992},
       // Near 2^60 (doubles 256 apart): halfway, one below and above it, and
       // one below 2^61, which rounds up into the next binade.
-      {"1152921504606847360 ", 19, 1152921504606847488.0},  // halfway: to even
-      {"1152921504606847104 ", 19, 1152921504606846976.0},  // halfway: to even
-      {"1152921504606847359 ", 19, 1152921504606847232.0},
-      {"1152921504606847361 ", 19, 1152921504606847488.0},
-      {"2305843009213693951 ", 19, 2305843009213693952.0},
+      {"1152921.504606847360e12 ", 23, 1152921504606847488.0},  // halfway: to even
+      {"1152921.504606847104e12 ", 23, 1152921504606846976.0},  // halfway: to even
+      {"1152921.504606847359e12 ", 23, 1152921504606847232.0},
+      {"1152921.504606847361e12 ", 23, 1152921504606847488.0},
+      {"2305843.009213693951e12 ", 23, 2305843009213693952.0},
+      {"1152921504606847360 ", undecided, 1152921504606847488.0},
       {"2.305843009213693951e-5 ", 23, 2.305843009213693951e-5},
       {"2.2250738585072014e-308 ", 23, 2.2250738585072014e-308},
       {"1.7976931348623157e308 ", 22, 1.7976931348623157e308},
@@ -158,23 +165,37 @@ TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
       {"-.x", 0, 0},
       {"+x", 0, 0},
       {"x", 0, 0},
-      {"12345678901234567890 ", undecided, 0},
-      {"1.2345678901234567890e5 ", undecided, 0},
-      {"1e-310 ", undecided, 0},
-      {"1e309 ", undecided, 0},
-      {"1.5", undecided, 0},
-      {"1.5e", undecided, 0},
-      {"1.5e-", undecided, 0},
-      {"1.5e-7", undecided, 0},
-      {"-", undecided, 0},
-      {"", undecided, 0},
+      {"12345678901234567890 ", undecided, 12345678901234567890.0},
+      {"1.2345678901234567890e5 ", undecided, 1.2345678901234567890e5},
+      {"1e-310 ", undecided, 1e-310},
+      {"1e309 ", undecided, inf},
   };
+  const std::size_t reach = static_cast<std::size_t>(platform::common_token_reach);
   for (const decide_case& c : cases) {
     const std::string text = c.text;
-    double v = -12345;
-    const std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), v);
-    EXPECT_EQ(n, c.length) << text;
-    EXPECT_EQ(bits(v), bits(n > 0 ? c.value : -12345)) << text;
+    // In a buffer, with the reach there and exactly there.
+    for (const std::string& buffer : {text + std::string(64, '\n'), text + std::string(reach - text.size(), '\n')}) {
+      double v = -12345;
+      const std::ptrdiff_t n = platform::scan_decimal_text(buffer.data(), buffer.data() + buffer.size(), v);
+      EXPECT_EQ(n, c.length) << text;
+      EXPECT_EQ(bits(v), bits(n > 0 ? c.value : -12345)) << text;
+      const scan_result either = scan_like_the_file_reader(buffer, -12345);
+      EXPECT_EQ(either.number, c.length != 0) << text;
+      if (either.number) {
+        EXPECT_EQ(bits(either.value), bits(c.value)) << text;
+      }
+    }
+    // One byte short of the reach, or the token alone: left to the complete
+    // scan, which gives the same value.
+    for (const std::string& shorter : {text, text + std::string(reach - 1 - text.size(), '\n')}) {
+      double v = -12345;
+      EXPECT_EQ(platform::scan_decimal_text(shorter.data(), shorter.data() + shorter.size(), v), undecided) << text;
+      EXPECT_EQ(v, -12345) << text;
+      const scan_result either = scan_like_the_file_reader(shorter, -12345);
+      if (either.number) {
+        EXPECT_EQ(bits(either.value), bits(c.value)) << text;
+      }
+    }
   }
 }
 
@@ -291,9 +312,9 @@ TEST(DecimalScan, QuickScanInABuffer) {
     for (const std::string& end : terminators) {
       const std::string text = std::string(c.text) + end + "x9876543210 1.5e+01 0.25\n" + std::string(40, '8');
       double quick = -12345;
-      const std::ptrdiff_t q = platform::scan_text_detail::scan_quick(text.data(), quick);
+      const std::ptrdiff_t q = platform::scan_common_token(text.data(), quick);
       const bool letter = end[0] == 'e' || end[0] == 'E';
-      EXPECT_EQ(q != platform::scan_text_detail::not_quick, c.quick == decided_as_printed ? !letter : c.quick == decided)
+      EXPECT_EQ(q != platform::scan_undecided, c.quick == decided_as_printed ? !letter : c.quick == decided)
           << c.text << " then " << end;
       string_reader r{text};
       double v = -12345;
@@ -304,7 +325,7 @@ TEST(DecimalScan, QuickScanInABuffer) {
         EXPECT_EQ(n, static_cast<std::ptrdiff_t>(r.pos)) << c.text << " then " << end;
         EXPECT_EQ(bits(in_place), bits(v)) << c.text << " then " << end;
       }
-      if (q != platform::scan_text_detail::not_quick) {
+      if (q != platform::scan_undecided) {
         EXPECT_EQ(q, static_cast<std::ptrdiff_t>(r.pos)) << c.text << " then " << end;
         EXPECT_EQ(bits(quick), bits(got ? v : -12345)) << c.text << " then " << end;
       }
@@ -557,8 +578,14 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
   for (long long i = 0; i < count; ++i) {
     const std::string t = tokens.next();
     const std::string text = t + "\n";
+    // The token alone, shorter than the quick path's reach, is left to the
+    // complete scan.
     double v = -1;
     std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), v);
+    if (static_cast<std::ptrdiff_t>(text.size()) < platform::common_token_reach) {
+      ASSERT_EQ(n, platform::scan_undecided) << t;
+      ASSERT_EQ(v, -1) << t;
+    }
     if (n != platform::scan_undecided) {
       ++in_place;
     } else {
@@ -587,8 +614,9 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
     if (negative) want = -want;
     ASSERT_EQ(bits(v), bits(want)) << t;
   }
-  // Nearly all of them are decided in place; the long path takes the rest.
-  EXPECT_GT(in_place, count / 2);
+  // Nearly all of them are decided in a buffer; the complete scan takes the
+  // rest, and the tokens too short for the quick path's reach.
+  EXPECT_GT(in_buffer_decided, count / 2);
   EXPECT_GE(in_buffer_decided, in_place);
   std::printf("%lld tokens, %lld decided in place, %lld in a buffer\n", count, in_place, in_buffer_decided);
 }
