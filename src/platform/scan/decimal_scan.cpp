@@ -55,6 +55,7 @@ double decimal_builder::value() const {
 
   // "D1.D2...Dk[1]e<e>"
   char text[kept_max + 32];
+  static_assert(sizeof text < decimal_to_double_unallocated);  // no allocation per number
   std::size_t n = 0;
   text[n++] = digits_[0];
   text[n++] = '.';

@@ -39,9 +39,19 @@ inline constexpr std::ptrdiff_t common_token_reach = 1 + quick_integer_digits + 
                                                      7 + 1 + 1 + quick_exponent_digits + 1;
 static_assert(common_token_reach == 50);
 
-// The case of the quick path for the two shapes that programs print most,
-// one digit, the point and six digits first (the word `head` at p, with the
-// point's byte its only non-digit; `next` the word at p + 8):
+// The word at `at` for a quick scan that started at `start`: every word the
+// quick path reads comes through here, where the reach is checked (in builds
+// with assertions). The looks at single bytes fall inside words read before
+// them.
+VANTOR_ALWAYS_INLINE std::uint64_t quick_word(const char* start, const char* at) {
+  assert(at >= start && at - start + 8 <= common_token_reach);
+  (void)start;
+  return scan_text_detail::digit_word(at);
+}
+
+// The first case of the quick path: the two shapes that programs print
+// most, one digit, the point and six digits first (one word, with the
+// point's byte its only non-digit):
 // - "d.dddddde+dd" ("%.6e": six decimals, a two-digit exponent, either sign,
 //   e or E), 12 bytes;
 // - "d." and 16 to 23 more digits, no exponent (the 17 significant digits
@@ -49,81 +59,78 @@ static_assert(common_token_reach == 50);
 //   long as the digits fit 64 bits (up to 23 digits then, past the 19 that
 //   the general steps take).
 // Fixed words are checked for each, with no count per run of digits. The
-// token's length with its value in out, or 0 (out untouched) for any other
-// token, which the general steps then read. Reads the 26 bytes from p.
-template <class WordAt>
-VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_printed_shape(const char* p, std::uint64_t head, std::uint64_t next,
-                                                       const WordAt& word_at, double& out) {
+// token's length with its value in out, or scan_undecided (out untouched)
+// for any other token, which the general steps of scan_common_token then
+// read. Reads the 26 bytes from p. Without this case the reader runs 40 %
+// ("%.17g") to 75 % ("%.6e") more instructions on files of these shapes
+// (read_table_bench).
+VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_printed_shape(const char* p, double& out) {
   using namespace scan_text_detail;
+  // The point's byte (0x1E as digit words hold it) is marked and no other:
+  // a non-digit byte is always marked, and the point carries into nothing.
+  const std::uint64_t head = quick_word(p, p);
+  if (non_digit_bytes(head) != 0x8000 || ((head >> 8) & 0xFF) != ('.' ^ '0')) return scan_undecided;
+  const std::uint64_t next = quick_word(p, p + 8);
   const std::uint64_t next_non_digits = non_digit_bytes(next);
   if ((next_non_digits & 0x80) == 0) {
     // 16 digits after the point at least (the six, two more in `next`, and
     // a whole word), then up to seven more and a byte that ends the number
     // (an exponent letter is left to the general steps).
-    if ((next_non_digits & 0x8000) != 0) return 0;
-    const std::uint64_t b = word_at(p + 10);
-    if (non_digit_bytes(b) != 0) return 0;
-    const std::uint64_t c = word_at(p + 18);
+    if ((next_non_digits & 0x8000) != 0) return scan_undecided;
+    const std::uint64_t b = quick_word(p, p + 10);
+    if (non_digit_bytes(b) != 0) return scan_undecided;
+    const std::uint64_t c = quick_word(p, p + 18);
     const std::uint64_t c_non_digits = non_digit_bytes(c);
-    if (c_non_digits == 0) return 0;
+    if (c_non_digits == 0) return scan_undecided;
     const int k = leading_digit_count(c_non_digits);
-    if (((c >> (8 * k)) & 0xDF) == ('e' ^ '0')) return 0;  // e or E, as digit words hold them
+    if (((c >> (8 * k)) & 0xDF) == ('e' ^ '0')) return scan_undecided;  // e or E, as digit words hold them
     const std::uint64_t lead = head & 0xFF;
-    const std::uint64_t first =
-        lead * std::uint64_t{10000000000000000} + eight_digit_value(word_at(p + 2)) * 100000000 + eight_digit_value(b);
+    const std::uint64_t first = lead * std::uint64_t{10000000000000000} +
+                                eight_digit_value(quick_word(p, p + 2)) * 100000000 + eight_digit_value(b);
     // More digits than 64 bits hold can only come with k of 3 and more.
-    if (first > scaled_fits[k]) return 0;
+    if (first > scaled_fits[k]) return scan_undecided;
     const std::uint64_t m = first * powers_of_ten_to_8[k] + leading_digits_value(c, k);
     // 1 <= m < 2^64 times 10^-16 to 10^-23 is a normal double.
-    if (!scale_significand<known_normal>(m, -16 - k, false, out)) return 0;
+    if (!scale_significand<known_normal>(m, -16 - k, false, out)) return scan_undecided;
     return 18 + k;
   }
   // "e+" or "e-" (with e's bit 0x20 set: 0x1B75 or 0x1D75 as digit words
   // hold them, told apart by 0x200), then two exponent digits and a byte
   // that is no digit.
   const std::uint64_t letter_sign = (next & 0xFFFF) | 0x20;
-  if (((letter_sign - 0x1B75) & ~std::uint64_t{0x200}) != 0) return 0;
-  if ((next_non_digits & 0xFFFFFF0000) != 0x8000000000) return 0;
+  if (((letter_sign - 0x1B75) & ~std::uint64_t{0x200}) != 0) return scan_undecided;
+  if ((next_non_digits & 0xFFFFFF0000) != 0x8000000000) return scan_undecided;
   const int written = static_cast<int>(((next >> 16) & 0xFF) * 10 + ((next >> 24) & 0xFF));
   const int q = ((letter_sign & 0x200) != 0 ? written : -written) - 6;
   // The seven digits as one word of eight with a zero first: the lead
   // digit moved over the point.
   const std::uint64_t m = eight_digit_value(head ^ ((head ^ (head << 8)) & 0xFFFF));
-  if (!scale_significand(m, q, false, out)) return 0;
+  if (!scale_significand<short_significand>(m, q, false, out)) return scan_undecided;
   return 12;
 }
 
-// The quick path at p, with common_token_reach bytes there: the token's
-// length with its value in out, 0 when no number starts at p, or
-// scan_undecided for a token outside the set above.
+// The quick path at p, with common_token_reach bytes there: the printed
+// shapes, then the general steps. The token's length with its value in out,
+// 0 when no number starts at p, or scan_undecided for a token outside the
+// set above.
 VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_common_token(const char* p, double& out) {
   using namespace scan_text_detail;
-  // Every word is read here, where the reach is checked (in builds with
-  // assertions): the byte-wise looks at *s and *e fall inside words read
-  // before them.
-  const auto word_at = [p](const char* at) {
-    assert(at >= p && at - p + 8 <= common_token_reach);
-    return digit_word(at);
-  };
+  if (const std::ptrdiff_t n = scan_printed_shape(p, out); n > 0) return n;
   const char* s = p;
   const char* first = p;  // the first integer digit's place
-  std::uint64_t x = word_at(s);
+  std::uint64_t x = quick_word(p, s);
   std::uint64_t non_digits = non_digit_bytes(x);
   std::uint64_t m = x & 0xFF;
   bool negative = false;
   if ((non_digits & 0x8080) == 0x8000) {
     // One digit and no sign, the common case, told apart by a branch: where
-    // the number goes on is then known without waiting for a count. When
-    // the point and six digits follow, the token may have a printed shape.
-    if (non_digits == 0x8000 && ((x >> 8) & 0xFF) == ('.' ^ '0')) {
-      if (const std::ptrdiff_t n = scan_printed_shape(p, x, word_at(p + 8), word_at, out); n > 0) return n;
-    }
+    // the number goes on is then known without waiting for a count.
     ++s;
   } else {
     negative = *s == '-';
     if (negative || *s == '+') {
       first = ++s;
-      x = word_at(s);
+      x = quick_word(p, s);
       non_digits = non_digit_bytes(x);
     }
     if (non_digits == 0) return scan_undecided;  // more than quick_integer_digits
@@ -139,7 +146,7 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_common_token(const char* p, double& out
     // digit of a number below 1 they add nothing to m, and they are taken
     // off the count of significant digits only when it passes 19.
     const bool below_one = m == 0;
-    const std::uint64_t first_word = x = word_at(s);
+    const std::uint64_t first_word = x = quick_word(p, s);
     non_digits = non_digit_bytes(x);
     // Whole words of digits, quick_fraction_words at most, each step its own
     // branch so that no count is kept: a whole word is taken, and the next
@@ -147,7 +154,7 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_common_token(const char* p, double& out
     const auto take_whole_word = [&] {
       m = m * 100000000 + eight_digit_value(x);
       s += 8;
-      x = word_at(s);
+      x = quick_word(p, s);
       non_digits = non_digit_bytes(x);
       return non_digits == 0;
     };
@@ -177,7 +184,7 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_common_token(const char* p, double& out
     const char* e = s + 1;
     const bool exponent_negative = *e == '-';
     if (exponent_negative || *e == '+') ++e;
-    x = word_at(e);
+    x = quick_word(p, e);
     non_digits = non_digit_bytes(x);
     int written = -1;
     if ((non_digits & 0x808080) == 0x800000) {

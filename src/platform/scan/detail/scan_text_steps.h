@@ -117,10 +117,12 @@ constexpr std::uint64_t scaled_fit(int k) {
 inline constexpr std::uint64_t scaled_fits[] = {scaled_fit(0), scaled_fit(1), scaled_fit(2), scaled_fit(3),
                                                 scaled_fit(4), scaled_fit(5), scaled_fit(6), scaled_fit(7)};
 
-// What a caller of scale_significand knows of the result: nothing, or that
-// the significand is below 2^64, the power in decimal_scale's table and the
-// value, when w is not 0, a normal double (no range tests are then made).
-enum scale_knowledge { any_range, known_normal };
+// What a caller of scale_significand knows: nothing; that the significand
+// is below 2^53 (an exact double, so that a power of ten up to 10^22 needs
+// one multiplication or division and no test of w); or that the power is in
+// decimal_scale's table and the value, when w is not 0, a normal double (no
+// range tests are then made).
+enum scale_knowledge { any_range, short_significand, known_normal };
 
 // The scanner's one scaling step, for both paths: the nearest double to
 // w x 10^q, with the sign, into out and true; or false, out untouched, when
@@ -133,8 +135,11 @@ VANTOR_ALWAYS_INLINE bool scale_significand(std::uint64_t w, long long q, bool n
   if constexpr (known == known_normal) {
     const int qi = static_cast<int>(q);
     if (w != 0 && !scale_decimal_normal(w, qi, v) && !scale_decimal_wide(w, qi, v)) return false;
-  } else {
-    if (w != 0 && !scale_decimal(w, q, v)) return false;
+  } else if (known == short_significand && q >= -22 && q <= 22) {
+    const double dw = static_cast<double>(w);
+    v = q >= 0 ? dw * exact_powers_of_ten[q] : dw / exact_powers_of_ten[-q];
+  } else if (w != 0 && !scale_decimal(w, q, v)) {
+    return false;
   }
   out = negative ? -v : v;
   return true;
