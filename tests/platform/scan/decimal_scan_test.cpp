@@ -204,7 +204,7 @@ TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
 // the point and across word boundaries, 8, 16, 17 and 19 digits, leading
 // zeros before and after the point, signs, points at odd places, exponents of
 // one to seven digits) and
-// those it leaves to the bounded scan, each against std::from_chars, and
+// those it leaves to the complete scan, each against std::from_chars, and
 // followed by bytes of every kind.
 TEST(DecimalScan, QuickScanInABuffer) {
   // Beyond 19 significant digits, the printed form decides a token whose
@@ -337,6 +337,91 @@ TEST(DecimalScan, QuickScanInABuffer) {
       if (res.ec == std::errc()) {
         EXPECT_EQ(bits(v), bits(want)) << token;
       }
+    }
+  }
+}
+
+// Each path on a table of tokens in a buffer (the quick path's reach there),
+// against strtod bit for bit: the printed shapes, the general quick steps,
+// and the hand-over to the complete scan (8 integer digits, 20 significant
+// digits, 8 exponent digits, results below the normal range or beyond the
+// largest double, the exact halfway point of 55 digits). Then tokens next to
+// the halfway points between random doubles, 17 to 19 digits (the quick
+// path's longest significands), read in a buffer and alone.
+TEST(DecimalScan, EachPathAgreesWithStrtod) {
+  enum path { printed, quick, complete };
+  struct path_case {
+    const char* token;
+    path where;
+  };
+  const path_case cases[] = {
+      {"1.234567e+89", printed},
+      {"9.999999E-99", printed},
+      {"0.000000e+00", printed},
+      {"1.2345678901234567", printed},
+      {"1.0000000000000000001", printed},  // 20 digits, within 64 bits
+      {"-1.234567e+89", quick},            // a sign
+      {"12345.678e-3", quick},
+      {"0.000000123456789012345678", quick},
+      {"1e+0000005", quick},  // seven exponent digits
+      {"1234567.123456789012", quick},
+      {"-0.000000", quick},
+      {"-0.0000000000000000000000000", complete},  // eight zeros and more after the point: not counted as places
+      {"2.2250738585072014e-308", quick},
+      {"12345678", complete},
+      {"1234567.1234567890123", complete},
+      {"1e00000005", complete},
+      {"1e-320", complete},
+      {"4.9406564584124654e-324", complete},
+      {"2.4703282292062327e-324", complete},  // just below half the smallest subnormal: 0
+      {"1.7976931348623159e308", quick},  // rounds up past the largest double: the carry makes it infinite
+      {"-1e309", complete},
+      {"1.00000000000000011102230246251565404236316680908203125", complete},
+  };
+  const auto strtod_bits = [](const std::string& token) {
+    return bits(std::strtod(token.c_str(), nullptr));
+  };
+  for (const path_case& c : cases) {
+    const std::string token = c.token;
+    const std::string buffer = token + " " + std::string(64, '7');
+    double shape = -12345;
+    const std::ptrdiff_t by_shape = platform::scan_printed_shape(buffer.data(), shape);
+    EXPECT_EQ(by_shape > 0, c.where == printed) << token;
+    double v = -12345;
+    const std::ptrdiff_t n = platform::scan_decimal_text(buffer.data(), buffer.data() + buffer.size(), v);
+    EXPECT_EQ(n, c.where == complete ? platform::scan_undecided : static_cast<std::ptrdiff_t>(token.size())) << token;
+    const scan_result either = scan_like_the_file_reader(buffer, -12345);
+    ASSERT_TRUE(either.number) << token;
+    EXPECT_EQ(either.length, token.size()) << token;
+    EXPECT_EQ(bits(either.value), strtod_bits(token)) << token;
+    if (by_shape > 0) {
+      EXPECT_EQ(bits(shape), strtod_bits(token)) << token;
+    }
+  }
+
+  std::mt19937_64 g(31);
+  for (int i = 0; i < 20000; ++i) {
+    double d;
+    do d = std::bit_cast<double>(g() & ~(std::uint64_t{1} << 63));
+    while (!std::isfinite(d) || d < std::numeric_limits<double>::min());
+    const double up = std::nextafter(d, std::numeric_limits<double>::infinity());
+    if (!std::isfinite(up)) continue;
+    char text[64];
+    if constexpr (std::numeric_limits<long double>::digits >= 64) {
+      const long double mid = static_cast<long double>(d) + (static_cast<long double>(up) - d) / 2;
+      std::snprintf(text, sizeof text, "%.*Le", 16 + static_cast<int>(g() % 3), mid);
+    } else {
+      std::snprintf(text, sizeof text, "%.*e", 16 + static_cast<int>(g() % 3), d);
+    }
+    std::string token = text;
+    const std::size_t last = token.find('e') - 1;  // one unit of the last digit down, up, or none
+    const int move = static_cast<int>(g() % 3) - 1;
+    if (move > 0 && token[last] < '9') ++token[last];
+    if (move < 0 && token[last] > '0') --token[last];
+    for (const std::string& buffer : {token + "\n", token + "\n" + std::string(64, '8')}) {
+      const scan_result either = scan_like_the_file_reader(buffer, -12345);
+      ASSERT_EQ(either.length, token.size()) << token;
+      ASSERT_EQ(bits(either.value), strtod_bits(token)) << token;
     }
   }
 }
