@@ -5,8 +5,8 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/decimal/decimal_scale.h"
 #include "platform/scan/decimal_to_double.h"
+#include "platform/scan/detail/scan_text_steps.h"
 
 namespace platform {
 
@@ -50,11 +50,12 @@ double decimal_builder::value() const {
     std::uint64_t m = 0;
     for (std::size_t i = 0; i < kept_; ++i) m = m * 10 + static_cast<std::uint64_t>(digits_[i] - '0');
     double v = 0;
-    if (scale_decimal(m, e - static_cast<long long>(kept_ - 1), v)) return negative_ ? -v : v;
+    if (scan_text_detail::scale_significand(m, e - static_cast<long long>(kept_ - 1), negative_, v)) return v;
   }
 
   // "D1.D2...Dk[1]e<e>"
   char text[kept_max + 32];
+  static_assert(sizeof text < decimal_to_double_unallocated);  // no allocation per number
   std::size_t n = 0;
   text[n++] = digits_[0];
   text[n++] = '.';

@@ -11,10 +11,9 @@
 // Reader: int peek(std::size_t ahead = 0) gives the byte that many places
 // ahead (0..255) or -1 past the end; void advance(std::size_t n = 1) consumes.
 //
-// scan_decimal_text reads the same grammar from bytes in memory, for readers
-// that hold their input in a buffer: it decides the common tokens on its own
-// and leaves the rest (a token that may go on past the bytes it was given, a
-// long token, a hard rounding case) to scan_decimal.
+// scan_decimal is the complete scan: every token of the grammar, exactly
+// rounded. For input held in a buffer, the quick path (decimal_scan_text.h)
+// reads the common tokens in place and leaves every other one to it.
 #pragma once
 
 #include <cstddef>
@@ -49,17 +48,6 @@ class decimal_builder {
   bool negative_ = false;
   bool exponent_negative_ = false;
 };
-
-// What scan_decimal_text (decimal_scan_text.h) returns when it leaves the
-// token to scan_decimal.
-inline constexpr std::ptrdiff_t scan_undecided = -1;
-
-// scan_decimal_text(p, end, out) reads one number at the start of [p, end),
-// no white space skipped: it returns the length of the token with its value
-// in out, 0 when no number starts at p, or scan_undecided when the token (or
-// the look-ahead that tells where it ends) reaches end, when it has more than
-// 19 significant digits, or when its value needs the exact long path. out is
-// written only for a token.
 
 // Reads one number at the reader's position (no white space is skipped).
 // Returns false, consuming nothing, when no number starts there.

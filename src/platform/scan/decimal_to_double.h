@@ -11,14 +11,21 @@
 #include <system_error>
 #include <version>
 
+#include <cstddef>
+
 #if !defined(__cpp_lib_to_chars)
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #endif
 
 namespace platform {
+
+// Tokens shorter than this convert without allocating memory on either
+// path (strtod needs a terminated copy, kept on the stack up to this size).
+inline constexpr std::size_t decimal_to_double_unallocated = 1024;
 
 inline std::from_chars_result decimal_to_double(const char* first, const char* last, double& value) {
 #if defined(__cpp_lib_to_chars)
@@ -52,11 +59,21 @@ inline std::from_chars_result decimal_to_double(const char* first, const char* l
       p = q;
     }
   }
-  const std::string text(first, p);
+  const std::size_t length = static_cast<std::size_t>(p - first);
+  char stack_copy[decimal_to_double_unallocated];
+  std::string heap_copy;
+  const char* text = stack_copy;
+  if (length < sizeof stack_copy) {
+    std::memcpy(stack_copy, first, length);
+    stack_copy[length] = '\0';
+  } else {
+    heap_copy.assign(first, p);
+    text = heap_copy.c_str();
+  }
   char* end = nullptr;
   errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  const char* stop = first + (end - text.c_str());
+  const double v = std::strtod(text, &end);
+  const char* stop = first + (end - text);
   // Out of range means beyond the largest double or below the smallest
   // subnormal; a subnormal result is a result (strtod flags it too).
   if (errno == ERANGE && (std::isinf(v) || v == 0)) return {stop, std::errc::result_out_of_range};

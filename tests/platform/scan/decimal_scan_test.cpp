@@ -122,33 +122,40 @@ TEST(DecimalScan, Grammar) {
   }
 }
 
-// What the text scanner decides on its own (the common tokens, 17 and 19
-// significant digits, leading zeros, an exact tie) and what it leaves to the
-// byte-by-byte scan: 20 significant digits, results below the normal range or
-// beyond the largest double, and a token that may go on past the text.
+// What the quick path decides in a buffer (the common tokens, 17 and 19
+// significant digits, leading zeros, exact ties, the ends of the exponent)
+// and what it hands over, undecided, to the complete scan: 8 integer digits
+// or more, 20 significant digits, results below the normal range or beyond
+// the largest double. The value is the same either way. With fewer than
+// common_token_reach bytes there, nothing is decided in place.
 TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
   struct decide_case {
     const char* text;
-    std::ptrdiff_t length;  // or scan_undecided
+    std::ptrdiff_t length;  // decided in a buffer, or scan_undecided
     double value;
   };
   const std::ptrdiff_t undecided = platform::scan_undecided;
+  const double inf = std::numeric_limits<double>::infinity();
   const decide_case cases[] = {
       {"1.000000e+00 ", 12, 1},
       {"1.0500691019729211 ", 18, 1.0500691019729211},
       {"-0.00052515749994093755\n", 23, -0.00052515749994093755},
-      {"1234567890123456789 ", 19, 1234567890123456789.0},
+      {"1234567.890123456789 ", 20, 1234567.890123456789},
+      {"1234567890123456789 ", undecided, 1234567890123456789.0},  // eight integer digits or more
       {"9.999999999999999999e307 ", 24, 9.999999999999999999e307},
-      {"000000000000000000000000012.5e-1 ", 32, 1.25},
-      {"9007199254740993 ", 16, 9007199254740992},  // halfway: to even
-      {"9007199254740995 ", 16, 9007199254740996},  // halfway: to even
+      {"0000012.5e-1 ", 12, 1.25},
+      {"000000000000000000000000012.5e-1 ", undecided, 1.25},
+      {"9007199.254740993e9 ", 19, 9007199254740992},  // halfway: to even
+      {"9007199.254740995e9 ", 19, 9007199254740996},  // halfway: to even
+      {"9007199254740993 ", undecided, 9007199254740992},
       // Near 2^60 (doubles 256 apart): halfway, one below and above it, and
       // one below 2^61, which rounds up into the next binade.
-      {"1152921504606847360 ", 19, 1152921504606847488.0},  // halfway: to even
-      {"1152921504606847104 ", 19, 1152921504606846976.0},  // halfway: to even
-      {"1152921504606847359 ", 19, 1152921504606847232.0},
-      {"1152921504606847361 ", 19, 1152921504606847488.0},
-      {"2305843009213693951 ", 19, 2305843009213693952.0},
+      {"1152921.504606847360e12 ", 23, 1152921504606847488.0},  // halfway: to even
+      {"1152921.504606847104e12 ", 23, 1152921504606846976.0},  // halfway: to even
+      {"1152921.504606847359e12 ", 23, 1152921504606847232.0},
+      {"1152921.504606847361e12 ", 23, 1152921504606847488.0},
+      {"2305843.009213693951e12 ", 23, 2305843009213693952.0},
+      {"1152921504606847360 ", undecided, 1152921504606847488.0},
       {"2.305843009213693951e-5 ", 23, 2.305843009213693951e-5},
       {"2.2250738585072014e-308 ", 23, 2.2250738585072014e-308},
       {"1.7976931348623157e308 ", 22, 1.7976931348623157e308},
@@ -158,23 +165,37 @@ TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
       {"-.x", 0, 0},
       {"+x", 0, 0},
       {"x", 0, 0},
-      {"12345678901234567890 ", undecided, 0},
-      {"1.2345678901234567890e5 ", undecided, 0},
-      {"1e-310 ", undecided, 0},
-      {"1e309 ", undecided, 0},
-      {"1.5", undecided, 0},
-      {"1.5e", undecided, 0},
-      {"1.5e-", undecided, 0},
-      {"1.5e-7", undecided, 0},
-      {"-", undecided, 0},
-      {"", undecided, 0},
+      {"12345678901234567890 ", undecided, 12345678901234567890.0},
+      {"1.2345678901234567890e5 ", undecided, 1.2345678901234567890e5},
+      {"1e-310 ", undecided, 1e-310},
+      {"1e309 ", undecided, inf},
   };
+  const std::size_t reach = static_cast<std::size_t>(platform::common_token_reach);
   for (const decide_case& c : cases) {
     const std::string text = c.text;
-    double v = -12345;
-    const std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), v);
-    EXPECT_EQ(n, c.length) << text;
-    EXPECT_EQ(bits(v), bits(n > 0 ? c.value : -12345)) << text;
+    // In a buffer, with the reach there and exactly there.
+    for (const std::string& buffer : {text + std::string(64, '\n'), text + std::string(reach - text.size(), '\n')}) {
+      double v = -12345;
+      const std::ptrdiff_t n = platform::scan_decimal_text(buffer.data(), buffer.data() + buffer.size(), v);
+      EXPECT_EQ(n, c.length) << text;
+      EXPECT_EQ(bits(v), bits(n > 0 ? c.value : -12345)) << text;
+      const scan_result either = scan_like_the_file_reader(buffer, -12345);
+      EXPECT_EQ(either.number, c.length != 0) << text;
+      if (either.number) {
+        EXPECT_EQ(bits(either.value), bits(c.value)) << text;
+      }
+    }
+    // One byte short of the reach, or the token alone: left to the complete
+    // scan, which gives the same value.
+    for (const std::string& shorter : {text, text + std::string(reach - 1 - text.size(), '\n')}) {
+      double v = -12345;
+      EXPECT_EQ(platform::scan_decimal_text(shorter.data(), shorter.data() + shorter.size(), v), undecided) << text;
+      EXPECT_EQ(v, -12345) << text;
+      const scan_result either = scan_like_the_file_reader(shorter, -12345);
+      if (either.number) {
+        EXPECT_EQ(bits(either.value), bits(c.value)) << text;
+      }
+    }
   }
 }
 
@@ -183,7 +204,7 @@ TEST(DecimalScan, TextScannerDecidesTheCommonTokens) {
 // the point and across word boundaries, 8, 16, 17 and 19 digits, leading
 // zeros before and after the point, signs, points at odd places, exponents of
 // one to seven digits) and
-// those it leaves to the bounded scan, each against std::from_chars, and
+// those it leaves to the complete scan, each against std::from_chars, and
 // followed by bytes of every kind.
 TEST(DecimalScan, QuickScanInABuffer) {
   // Beyond 19 significant digits, the printed form decides a token whose
@@ -291,9 +312,9 @@ TEST(DecimalScan, QuickScanInABuffer) {
     for (const std::string& end : terminators) {
       const std::string text = std::string(c.text) + end + "x9876543210 1.5e+01 0.25\n" + std::string(40, '8');
       double quick = -12345;
-      const std::ptrdiff_t q = platform::scan_text_detail::scan_quick(text.data(), quick);
+      const std::ptrdiff_t q = platform::scan_common_token(text.data(), quick);
       const bool letter = end[0] == 'e' || end[0] == 'E';
-      EXPECT_EQ(q != platform::scan_text_detail::not_quick, c.quick == decided_as_printed ? !letter : c.quick == decided)
+      EXPECT_EQ(q != platform::scan_undecided, c.quick == decided_as_printed ? !letter : c.quick == decided)
           << c.text << " then " << end;
       string_reader r{text};
       double v = -12345;
@@ -304,7 +325,7 @@ TEST(DecimalScan, QuickScanInABuffer) {
         EXPECT_EQ(n, static_cast<std::ptrdiff_t>(r.pos)) << c.text << " then " << end;
         EXPECT_EQ(bits(in_place), bits(v)) << c.text << " then " << end;
       }
-      if (q != platform::scan_text_detail::not_quick) {
+      if (q != platform::scan_undecided) {
         EXPECT_EQ(q, static_cast<std::ptrdiff_t>(r.pos)) << c.text << " then " << end;
         EXPECT_EQ(bits(quick), bits(got ? v : -12345)) << c.text << " then " << end;
       }
@@ -316,6 +337,91 @@ TEST(DecimalScan, QuickScanInABuffer) {
       if (res.ec == std::errc()) {
         EXPECT_EQ(bits(v), bits(want)) << token;
       }
+    }
+  }
+}
+
+// Each path on a table of tokens in a buffer (the quick path's reach there),
+// against strtod bit for bit: the printed shapes, the general quick steps,
+// and the hand-over to the complete scan (8 integer digits, 20 significant
+// digits, 8 exponent digits, results below the normal range or beyond the
+// largest double, the exact halfway point of 55 digits). Then tokens next to
+// the halfway points between random doubles, 17 to 19 digits (the quick
+// path's longest significands), read in a buffer and alone.
+TEST(DecimalScan, EachPathAgreesWithStrtod) {
+  enum path { printed, quick, complete };
+  struct path_case {
+    const char* token;
+    path where;
+  };
+  const path_case cases[] = {
+      {"1.234567e+89", printed},
+      {"9.999999E-99", printed},
+      {"0.000000e+00", printed},
+      {"1.2345678901234567", printed},
+      {"1.0000000000000000001", printed},  // 20 digits, within 64 bits
+      {"-1.234567e+89", quick},            // a sign
+      {"12345.678e-3", quick},
+      {"0.000000123456789012345678", quick},
+      {"1e+0000005", quick},  // seven exponent digits
+      {"1234567.123456789012", quick},
+      {"-0.000000", quick},
+      {"-0.0000000000000000000000000", complete},  // eight zeros and more after the point: not counted as places
+      {"2.2250738585072014e-308", quick},
+      {"12345678", complete},
+      {"1234567.1234567890123", complete},
+      {"1e00000005", complete},
+      {"1e-320", complete},
+      {"4.9406564584124654e-324", complete},
+      {"2.4703282292062327e-324", complete},  // just below half the smallest subnormal: 0
+      {"1.7976931348623159e308", quick},  // rounds up past the largest double: the carry makes it infinite
+      {"-1e309", complete},
+      {"1.00000000000000011102230246251565404236316680908203125", complete},
+  };
+  const auto strtod_bits = [](const std::string& token) {
+    return bits(std::strtod(token.c_str(), nullptr));
+  };
+  for (const path_case& c : cases) {
+    const std::string token = c.token;
+    const std::string buffer = token + " " + std::string(64, '7');
+    double shape = -12345;
+    const std::ptrdiff_t by_shape = platform::scan_printed_shape(buffer.data(), shape);
+    EXPECT_EQ(by_shape > 0, c.where == printed) << token;
+    double v = -12345;
+    const std::ptrdiff_t n = platform::scan_decimal_text(buffer.data(), buffer.data() + buffer.size(), v);
+    EXPECT_EQ(n, c.where == complete ? platform::scan_undecided : static_cast<std::ptrdiff_t>(token.size())) << token;
+    const scan_result either = scan_like_the_file_reader(buffer, -12345);
+    ASSERT_TRUE(either.number) << token;
+    EXPECT_EQ(either.length, token.size()) << token;
+    EXPECT_EQ(bits(either.value), strtod_bits(token)) << token;
+    if (by_shape > 0) {
+      EXPECT_EQ(bits(shape), strtod_bits(token)) << token;
+    }
+  }
+
+  std::mt19937_64 g(31);
+  for (int i = 0; i < 20000; ++i) {
+    double d;
+    do d = std::bit_cast<double>(g() & ~(std::uint64_t{1} << 63));
+    while (!std::isfinite(d) || d < std::numeric_limits<double>::min());
+    const double up = std::nextafter(d, std::numeric_limits<double>::infinity());
+    if (!std::isfinite(up)) continue;
+    char text[64];
+    if constexpr (std::numeric_limits<long double>::digits >= 64) {
+      const long double mid = static_cast<long double>(d) + (static_cast<long double>(up) - d) / 2;
+      std::snprintf(text, sizeof text, "%.*Le", 16 + static_cast<int>(g() % 3), mid);
+    } else {
+      std::snprintf(text, sizeof text, "%.*e", 16 + static_cast<int>(g() % 3), d);
+    }
+    std::string token = text;
+    const std::size_t last = token.find('e') - 1;  // one unit of the last digit down, up, or none
+    const int move = static_cast<int>(g() % 3) - 1;
+    if (move > 0 && token[last] < '9') ++token[last];
+    if (move < 0 && token[last] > '0') --token[last];
+    for (const std::string& buffer : {token + "\n", token + "\n" + std::string(64, '8')}) {
+      const scan_result either = scan_like_the_file_reader(buffer, -12345);
+      ASSERT_EQ(either.length, token.size()) << token;
+      ASSERT_EQ(bits(either.value), strtod_bits(token)) << token;
     }
   }
 }
@@ -557,8 +663,14 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
   for (long long i = 0; i < count; ++i) {
     const std::string t = tokens.next();
     const std::string text = t + "\n";
+    // The token alone, shorter than the quick path's reach, is left to the
+    // complete scan.
     double v = -1;
     std::ptrdiff_t n = platform::scan_decimal_text(text.data(), text.data() + text.size(), v);
+    if (static_cast<std::ptrdiff_t>(text.size()) < platform::common_token_reach) {
+      ASSERT_EQ(n, platform::scan_undecided) << t;
+      ASSERT_EQ(v, -1) << t;
+    }
     if (n != platform::scan_undecided) {
       ++in_place;
     } else {
@@ -587,8 +699,9 @@ TEST(DecimalScan, ManyTokensAgreeWithFromChars) {
     if (negative) want = -want;
     ASSERT_EQ(bits(v), bits(want)) << t;
   }
-  // Nearly all of them are decided in place; the long path takes the rest.
-  EXPECT_GT(in_place, count / 2);
+  // Nearly all of them are decided in a buffer; the complete scan takes the
+  // rest, and the tokens too short for the quick path's reach.
+  EXPECT_GT(in_buffer_decided, count / 2);
   EXPECT_GE(in_buffer_decided, in_place);
   std::printf("%lld tokens, %lld decided in place, %lld in a buffer\n", count, in_place, in_buffer_decided);
 }
