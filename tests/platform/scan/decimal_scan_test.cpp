@@ -374,7 +374,7 @@ TEST(DecimalScan, EachPathAgreesWithStrtod) {
       {"1e-320", complete},
       {"4.9406564584124654e-324", complete},
       {"2.4703282292062327e-324", complete},  // just below half the smallest subnormal: 0
-      {"1.7976931348623159e308", quick},  // rounds up past the largest double: the carry makes it infinite
+      {"1.7976931348623159e308", complete},  // rounds up past the largest double: the scaling leaves the overflow to the exact conversion
       {"-1e309", complete},
       {"1.00000000000000011102230246251565404236316680908203125", complete},
   };
