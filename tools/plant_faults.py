@@ -120,19 +120,9 @@ FAULTS = [
       "1.000... with the exponent one up, the same text; QuickExpText.DecadesAndCarries checks every decade's "
       "bound in the table's range, both signs, both precisions, and passes with the fault"),
     F("qe-doubt", "platform/text/detail/quick_exp_text.h",
-      "if (rest + doubt_below < doubt_below + doubt_above) return put_exp_wide_scale(out, v, width, Precision);",
-      "if (rest + doubt_below < doubt_below) return put_exp_wide_scale(out, v, width, Precision);",
+      "if (rest + doubt_below < doubt_below + doubt_above) return nullptr;",
+      "if (rest + doubt_below < doubt_below) return nullptr;",
       "the quick exponent form decides fractions just above a whole number that it cannot tell", "fast-path"),
-    F("qw-decade", "platform/text/detail/quick_exp_text.cpp",
-      "std::int64_t x = x0 + ((bits << 1) >= decades.at[x0 + 1 - decade_min] ? 1 : 0);",
-      "std::int64_t x = x0 + ((bits << 1) > decades.at[x0 + 1 - decade_min] ? 1 : 0);",
-      "a value at its decade's lower bound beyond the quick table takes the decade below", "comparison",
-      "as qe-decade on the 128-bit steps: d comes out as 10^n, and the carry raises the exponent; "
-      "QuickExpText.DecadesAndCarries checks the bound of every normal decade and passes with the fault"),
-    F("qw-carry", "platform/text/detail/quick_exp_text.cpp",
-      "x += d == power_of_ten(n) ? 1 : 0;",
-      "x += d > power_of_ten(n) ? 1 : 0;",
-      "a carry into a new leading digit on the 128-bit steps keeps the exponent", "carry"),
     # --- platform: decimal scaling and scanner ---
     F("ds-tie-even", "platform/decimal/decimal_scale.cpp",
       "(p.fraction == p.half && (!p.tie || (p.whole & 1) != 0))",
