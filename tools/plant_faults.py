@@ -123,6 +123,11 @@ FAULTS = [
       "if (rest + doubt_below < doubt_below + doubt_above) return nullptr;",
       "if (rest + doubt_below < doubt_below) return nullptr;",
       "the quick exponent form decides fractions just above a whole number that it cannot tell", "fast-path"),
+    F("qe-doubt-below", "platform/text/detail/quick_exp_text.h",
+      "if (rest + doubt_below < doubt_below + doubt_above) return nullptr;",
+      "if (rest < doubt_above) return nullptr;",
+      "the quick exponent form decides fractions just below a whole number that its truncated scale cannot tell",
+      "fast-path"),
     # --- platform: decimal scaling and scanner ---
     F("ds-tie-even", "platform/decimal/decimal_scale.cpp",
       "(p.fraction == p.half && (!p.tie || (p.whole & 1) != 0))",

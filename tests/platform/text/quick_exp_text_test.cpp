@@ -442,6 +442,51 @@ TEST(QuickExpText, FractionsJustBelowTheThresholdInDoubt) {
   // number is decided, rightly).
   EXPECT_GT(c.in_table() - c.decided(), 100);
 }
+
+// Doubles above 10^16 whose scaled fraction F lies at or just above 1/2 - h,
+// within 2^-44 of it: T + 1/2 + h just reaches a whole number, and the
+// 64-bit scale, truncated (10^-s is not a whole number of units), may put
+// its fraction just below it. Those the quick path must leave too; taken as
+// they come, their last kept digit would be one too low. With a = m 2^e, T =
+// m 2^e / 10^s, so F is (m 2^e mod 10^s) / 10^s: the same search with the
+// powers of two and ten swapped.
+TEST(QuickExpText, TruncatedScalesJustAboveTheThresholdInDoubt) {
+  checker c;
+  int found = 0;
+  for (int precision : {4, 5}) {
+    const int n = precision + 1;
+    for (int s = 18 - n; s <= 19; ++s) {
+      u128 m = 1;  // 10^s
+      for (int i = 0; i < s; ++i) m *= 10;
+      u128 smallest = 1;
+      for (int i = 0; i < n - 1; ++i) smallest *= 10;
+      // (1/2 - h) 10^s, a whole number as s >= 18 - n.
+      u128 h = 5;
+      for (int i = 0; i < s - 18 + n; ++i) h *= 10;
+      const u128 threshold = m / 2 - h;
+      const u128 w = m >> 44;
+      for (int e = 1; e <= 40; ++e) {
+        const u128 p2 = u128{1} << e;
+        u128 from = (smallest * m + p2 - 1) / p2;
+        u128 to = (smallest * 10 * m + p2 - 1) / p2;
+        if (from < (u128{1} << 52)) from = u128{1} << 52;
+        if (to > (u128{1} << 53)) to = u128{1} << 53;
+        if (from >= to) continue;
+        for (int k = 0; k < 20; ++k) {
+          const std::optional<u128> x = first_from(p2 % m, m, threshold, threshold + w, from);
+          if (!x || *x >= to) break;
+          ++found;
+          const double v = std::ldexp(static_cast<double>(static_cast<uint64_t>(*x)), e);
+          c.check(v);
+          c.check(-v);
+          from = *x + 1;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 40);
+  EXPECT_GT(c.in_table() - c.decided(), 0);
+}
 #endif
 
 }  // namespace
