@@ -58,12 +58,12 @@ struct lead_table {
 extern const lead_table<2> leads_of_two;
 extern const lead_table<3> leads_of_three;
 
-// Half up as an addend: the quick tiers never form the 17 digits that
+// Half up as an addend: the quick tier never forms the 17 digits that
 // number_text rounds as text, so both of its roundings become one addition
-// to the scaled value. (1/2 + h) / 10^3 in units of 2^-64, rounded up, for n = 5 and 6
-// kept digits: 2^63 (10^(17 - n) + 1) / 10^(20 - n). Literals, so that the
-// quick path folds them into its code; quick_exp_text.cpp derives them
-// again and checks them.
+// to the scaled value. (1/2 + h) / 10^3 in units of 2^-64, rounded up, for
+// n = 5 and 6 kept digits: 2^63 (10^(17 - n) + 1) / 10^(20 - n). Literals,
+// so that the quick path folds them into its code; quick_exp_text.cpp
+// derives them again and checks them.
 constexpr std::uint64_t rounding_addend_64(int n) { return n == 6 ? 0x0020C49BA5E4BC42u : 0x0020C49BA5E37800u; }
 
 // a b + plus = (hi 2^(64 - s) + lo) 2^s for 0 <= s < 64 (the sum below
