@@ -33,9 +33,8 @@ void run(benchmark::State& state, F put, double decades = 6) {
 void BM_Exp14_5(benchmark::State& s) { run(s, [](char* b, double x) { return platform::put_exp(b, x, 14, 5); }); }
 void BM_Exp14_4(benchmark::State& s) { run(s, [](char* b, double x) { return platform::put_exp(b, x, 14, 4); }); }
 void BM_Exp8_4(benchmark::State& s) { run(s, [](char* b, double x) { return platform::put_exp(b, x, 8, 4); }); }
-// Magnitudes 10^-300..10^300, most of them beyond the quick tier's table
-// (about 10^-38 to 10^38), which the 17-digit reduction takes: what that
-// costs.
+// Magnitudes 10^-300..10^300: the quick tier's table of scales covers every
+// normal binade, so these cost what values near 1 cost.
 void BM_Exp14_5_Wide(benchmark::State& s) {
   run(s, [](char* b, double x) { return platform::put_exp(b, x, 14, 5); }, 300);
 }

@@ -68,8 +68,8 @@ class checker {
   int decided() const { return decided_; }
   int left() const { return left_; }
   int normal() const { return normal_; }
-  // The normal values within the quick path's table of scales (about
-  // 10^-38 to 10^38): the rest it leaves to the exact path.
+  // The normal values within the quick path's table of scales (every
+  // normal binade): the rest it leaves to the exact path.
   int in_table() const { return in_table_; }
 
  private:

@@ -6,7 +6,7 @@
 // With T the exact value scaled to n = P + 1 integer digits, the two half-up
 // roundings make one rule: the kept digits are the whole part of
 // T + 1/2 + h, h = 5 10^-(18 - n). A fraction too close to a whole number,
-// a value beyond the table of scales, a zero, a subnormal, an infinity and a
+// a zero, a subnormal, an infinity and a
 // NaN are left to the exact path (the 17-digit reduction): the function then
 // returns nullptr and writes nothing. Proof: docs/numerics.md, The quick
 // exponent printer.
