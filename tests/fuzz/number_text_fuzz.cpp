@@ -67,7 +67,7 @@ void check(std::uint64_t bits) {
   }
 
   // The exponent form of the product and breakpoint lines, with its quick
-  // tiers inline: the same text, and no byte written past it beyond the
+  // tier inline: the same text, and no byte written past it beyond the
   // room a conversion has.
   for (const conversion& c : conversions) {
     if (c.kind != form::exp) continue;

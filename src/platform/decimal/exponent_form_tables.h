@@ -21,7 +21,7 @@ struct decade_table {
 extern const decade_table decades;
 
 // For the exponent form of the doubles whose binary exponent b lies in
-// binade_b_min..binade_b_max (about 10^-38 to 10^38), one entry per binade
+// binade_b_min..binade_b_max (every normal double), one entry per binade
 // [2^b, 2^(b + 1)): x0 = floor(b log10 2), the decimal exponent of 2^b;
 // the decade entry of 10^(x0 + 1), which tells whether a value's decimal
 // exponent x is x0 or x0 + 1; and the scales 10^q 2^(b + 1 + k) truncated to
@@ -29,8 +29,8 @@ extern const decade_table decades;
 // a 10^q with k bits of fraction in the upper word of their product: for 6
 // kept digits (k = 53) q = 2 - x, for 5 (k = 56) q = 1 - x, each for x = x0
 // and x0 + 1. Every scale a value of the binade takes lies in [2^59, 2^64).
-inline constexpr int binade_b_min = -128;
-inline constexpr int binade_b_max = 127;
+inline constexpr int binade_b_min = -1022;
+inline constexpr int binade_b_max = 1023;
 struct binade_scale {
   std::uint64_t decade;
   std::int64_t x0;

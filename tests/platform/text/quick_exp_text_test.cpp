@@ -2,7 +2,7 @@
 // the exact formatter (the big-integer reference that put_exp's exact path
 // is tested against, and put_exp itself): the same text wherever it decides,
 // nothing written where it leaves a value to the exact path, and a decision
-// for every normal value but a vanishing few.
+// for every normal value within its table of scales but a vanishing few.
 #include "platform/text/detail/quick_exp_text.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +67,10 @@ class checker {
   }
   int decided() const { return decided_; }
   int left() const { return left_; }
-  int wide_left() const { return wide_left_; }
   int normal() const { return normal_; }
+  // The normal values within the quick path's table of scales (every
+  // normal binade): the rest it leaves to the exact path.
+  int in_table() const { return in_table_; }
 
  private:
   void compare(double v, int precision, int width) {
@@ -80,26 +82,18 @@ class checker {
     std::vector<char> buf(platform::number_text_max, '\x7F');
     char* end = quick(precision, buf.data(), v, width);
     if (std::isnormal(v)) ++normal_;
+    const int b = std::ilogb(v);
+    const bool inside = std::isnormal(v) && b >= platform::binade_b_min && b <= platform::binade_b_max;
+    in_table_ += inside ? 1 : 0;
     if (end == nullptr) {
       ++left_;
       if (std::count(buf.begin(), buf.end(), '\x7F') != static_cast<std::ptrdiff_t>(buf.size()))
         fail(v, precision, width, "written although left", want);
     } else {
       ++decided_;
-      if (!std::isnormal(v)) fail(v, precision, width, "decided a value that is not normal", want);
+      if (!inside) fail(v, precision, width, "decided a value that is not normal or beyond the table", want);
       const std::string got(buf.data(), end);
       if (got != want) fail(v, precision, width, got, want);
-    }
-    // The 128-bit steps that take the values the quick path is in doubt
-    // about, on their own: the same text where they decide.
-    std::vector<char> wide(platform::number_text_max, '\x7F');
-    end = platform::put_exp_wide_scale(wide.data(), v, width, precision);
-    if (end == nullptr) {
-      ++wide_left_;
-      if (std::count(wide.begin(), wide.end(), '\x7F') != static_cast<std::ptrdiff_t>(wide.size()))
-        fail(v, precision, width, "wide: written although left", want);
-    } else if (const std::string got(wide.data(), end); got != want) {
-      fail(v, precision, width, "wide: " + got, want);
     }
     std::vector<char> exact(platform::number_text_max);
     const std::string got(exact.data(), platform::put_exp(exact.data(), v, width, precision));
@@ -118,8 +112,8 @@ class checker {
   int checked_ = 0;
   int decided_ = 0;
   int left_ = 0;
-  int wide_left_ = 0;
   int normal_ = 0;
+  int in_table_ = 0;
 };
 
 // A non-negative integer in 32-bit words, least significant first: just
@@ -206,12 +200,12 @@ TEST(QuickExpText, DecadesAtOrAbove) {
 }
 
 // Random bit patterns over the whole range, both signs: every normal one
-// decided.
+// within the table decided.
 TEST(QuickExpText, RandomDoubles) {
   checker c;
   std::mt19937_64 rng(21);
   for (int i = 0; i < 10000 * sweep_scale; ++i) c.check(std::bit_cast<double>(rng()));
-  EXPECT_EQ(c.decided(), c.normal());
+  EXPECT_EQ(c.decided(), c.in_table());
 }
 
 // Zero, subnormals, infinities and NaNs are the exact path's: nothing is
@@ -244,7 +238,8 @@ TEST(QuickExpText, DecadesAndCarries) {
     }
   }
   for (int e = -1022; e <= 1023; ++e) c.check_around(std::ldexp(1.0, e), 1);
-  EXPECT_EQ(c.decided(), c.normal());
+  // All but a vanishing few: those the 64-bit scale leaves in doubt.
+  EXPECT_LE(c.in_table() - c.decided(), c.in_table() / 100);
 }
 
 // Values next to the half of the last kept digit, and values just below it
@@ -267,7 +262,8 @@ TEST(QuickExpText, NextToTheHalfOfTheLastDigit) {
     const std::string nines(static_cast<std::size_t>(16 - kept), '9');
     for (const char* tail : {"5", "49", "51", "4999", "5001"}) c.check_around(parse(text + "4" + nines + tail + e), 1);
   }
-  EXPECT_EQ(c.decided(), c.normal());
+  // All but a vanishing few: those the 64-bit scale leaves in doubt.
+  EXPECT_LE(c.in_table() - c.decided(), c.in_table() / 100);
 }
 
 // Doubles whose exact expansion ends in a 5 at the 18th digit: the
@@ -291,7 +287,7 @@ TEST(QuickExpText, ExactTiesAtThe18thDigit) {
       c.check(-v);
     }
   }
-  EXPECT_EQ(c.decided(), c.normal());
+  EXPECT_EQ(c.decided(), c.in_table());
 }
 
 // Numbers like the files' own: a few significant digits, a moderate
@@ -307,7 +303,8 @@ TEST(QuickExpText, ShortDecimals) {
     std::snprintf(text, sizeof text, "%s%llde%d", rng() % 4 == 0 ? "-" : "", m, e);
     c.check_around(parse(text), 1);
   }
-  EXPECT_EQ(c.decided(), c.normal());
+  // All but a vanishing few: those the 64-bit scale leaves in doubt.
+  EXPECT_LE(c.in_table() - c.decided(), c.in_table() / 100);
 }
 
 #if defined(__SIZEOF_INT128__)
@@ -346,7 +343,7 @@ std::optional<u128> first_from(u128 a, u128 m, u128 l, u128 r, u128 from) {
 // where the 17-digit reduction starts to lift the last kept digit (the
 // doubles nearest to a decimal there lie some 2^-36 away from it), and
 // within 2^-41, across the edge of what the quick path's 64-bit scale
-// leaves to its 128-bit one. With a =
+// leaves to the exact path. With a =
 // m 2^-(j + q) and q >= 0, T = m 5^q / 2^j, so F is (m 5^q mod 2^j) / 2^j:
 // the m wanted are those with m 5^q mod 2^j in a short interval, found by
 // the search above, with T's whole part of n digits.
@@ -395,14 +392,15 @@ TEST(QuickExpText, FractionsNextToTheThreshold) {
     EXPECT_GT(side[0], 100);
     EXPECT_GT(side[1], 100);
   }
-  EXPECT_GE(c.decided(), c.normal() - c.normal() / 100);
-  EXPECT_LE(c.wide_left(), c.normal() / 100);
+  // On both sides of the edge: some decided, some left in doubt.
+  EXPECT_GT(c.decided(), 100);
+  EXPECT_GT(c.in_table() - c.decided(), 100);
 }
 
 // Doubles whose scaled fraction F lies just below 1/2 - h, within 2^-52 of
 // it (the same search, on the one side): T + 1/2 + h then falls short of a
 // whole number by so little that the 64-bit scale's fraction may come out
-// just above it. Those the quick path must leave to its 128-bit steps; taken
+// just above it. Those the quick path must leave to the exact path; taken
 // as they come, their last kept digit would be one too high.
 TEST(QuickExpText, FractionsJustBelowTheThresholdInDoubt) {
   checker c;
@@ -440,6 +438,54 @@ TEST(QuickExpText, FractionsJustBelowTheThresholdInDoubt) {
     }
   }
   EXPECT_GT(found, 40);
+  // Many are left in doubt (a computed fraction far enough below the whole
+  // number is decided, rightly).
+  EXPECT_GT(c.in_table() - c.decided(), 100);
+}
+
+// Doubles above 10^16 whose scaled fraction F lies at or just above 1/2 - h,
+// within 2^-44 of it: T + 1/2 + h just reaches a whole number, and the
+// 64-bit scale, truncated (10^-s is not a whole number of units), may put
+// its fraction just below it. Those the quick path must leave too; taken as
+// they come, their last kept digit would be one too low. With a = m 2^e, T =
+// m 2^e / 10^s, so F is (m 2^e mod 10^s) / 10^s: the same search with the
+// powers of two and ten swapped.
+TEST(QuickExpText, TruncatedScalesJustAboveTheThresholdInDoubt) {
+  checker c;
+  int found = 0;
+  for (int precision : {4, 5}) {
+    const int n = precision + 1;
+    for (int s = 18 - n; s <= 19; ++s) {
+      u128 m = 1;  // 10^s
+      for (int i = 0; i < s; ++i) m *= 10;
+      u128 smallest = 1;
+      for (int i = 0; i < n - 1; ++i) smallest *= 10;
+      // (1/2 - h) 10^s, a whole number as s >= 18 - n.
+      u128 h = 5;
+      for (int i = 0; i < s - 18 + n; ++i) h *= 10;
+      const u128 threshold = m / 2 - h;
+      const u128 w = m >> 44;
+      for (int e = 1; e <= 40; ++e) {
+        const u128 p2 = u128{1} << e;
+        u128 from = (smallest * m + p2 - 1) / p2;
+        u128 to = (smallest * 10 * m + p2 - 1) / p2;
+        if (from < (u128{1} << 52)) from = u128{1} << 52;
+        if (to > (u128{1} << 53)) to = u128{1} << 53;
+        if (from >= to) continue;
+        for (int k = 0; k < 20; ++k) {
+          const std::optional<u128> x = first_from(p2 % m, m, threshold, threshold + w, from);
+          if (!x || *x >= to) break;
+          ++found;
+          const double v = std::ldexp(static_cast<double>(static_cast<uint64_t>(*x)), e);
+          c.check(v);
+          c.check(-v);
+          from = *x + 1;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 40);
+  EXPECT_GT(c.in_table() - c.decided(), 0);
 }
 #endif
 

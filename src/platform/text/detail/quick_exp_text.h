@@ -6,10 +6,10 @@
 // With T the exact value scaled to n = P + 1 integer digits, the two half-up
 // roundings make one rule: the kept digits are the whole part of
 // T + 1/2 + h, h = 5 10^-(18 - n). A fraction too close to a whole number,
-// or a value beyond the table of scales, takes a 128-bit scale out of line;
-// what even that cannot tell, a zero, a subnormal, an infinity and a NaN are
-// left to the exact path: the function then returns nullptr and writes
-// nothing. Proof: docs/numerics.md, The quick exponent printer.
+// a zero, a subnormal, an infinity and a
+// NaN are left to the exact path (the 17-digit reduction): the function then
+// returns nullptr and writes nothing. Proof: docs/numerics.md, The quick
+// exponent printer.
 #pragma once
 
 #include <bit>
@@ -17,7 +17,6 @@
 #include <cstring>
 
 #include "platform/decimal/exponent_form_tables.h"
-#include "platform/decimal/powers_of_five.h"
 #include "platform/decimal/wide_product.h"
 #include "platform/text/number_text.h"
 
@@ -59,13 +58,12 @@ struct lead_table {
 extern const lead_table<2> leads_of_two;
 extern const lead_table<3> leads_of_three;
 
-// Half up as an addend: the quick tiers never form the 17 digits that
+// Half up as an addend: the quick tier never forms the 17 digits that
 // number_text rounds as text, so both of its roundings become one addition
-// to the scaled value (the 128-bit tier has the same addend in its own
-// units). (1/2 + h) / 10^3 in units of 2^-64, rounded up, for n = 5 and 6
-// kept digits: 2^63 (10^(17 - n) + 1) / 10^(20 - n). Literals, so that the
-// quick path folds them into its code; quick_exp_text.cpp derives them
-// again and checks them.
+// to the scaled value. (1/2 + h) / 10^3 in units of 2^-64, rounded up, for
+// n = 5 and 6 kept digits: 2^63 (10^(17 - n) + 1) / 10^(20 - n). Literals,
+// so that the quick path folds them into its code; quick_exp_text.cpp
+// derives them again and checks them.
 constexpr std::uint64_t rounding_addend_64(int n) { return n == 6 ? 0x0020C49BA5E4BC42u : 0x0020C49BA5E37800u; }
 
 // a b + plus = (hi 2^(64 - s) + lo) 2^s for 0 <= s < 64 (the sum below
@@ -124,12 +122,6 @@ inline char* put_field(char* out, int width, std::int64_t negative, std::uint64_
 
 }  // namespace quick_exp
 
-// The quick path's second tier, a 128-bit scale from the powers of five,
-// for the values whose rounding its 64-bit scale leaves in doubt and those
-// beyond its table: the same text, or nullptr, nothing written, for what
-// only the exact path can tell. Out of line, as few values come here.
-char* put_exp_wide_scale(char* out, double v, int width, int precision);
-
 // "%W.Pe" of v at out for Precision 4 or 5 (a width above 40 is taken as
 // 40), or nullptr, nothing written, for what the exact path takes. Writes up
 // to 48 bytes at out, the bytes past the text as scratch (a conversion has
@@ -157,11 +149,11 @@ inline char* put_exp_quick(char* out, double v, int width) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     // The bits without the sign, and the binary exponent b's place in the
     // table; the values beyond it, and those that are not normal, are the
-    // 128-bit steps'.
+    // exact path's.
     constexpr std::uint64_t lowest = static_cast<std::uint64_t>(binade_b_min + 1023) << 53;
     constexpr std::uint64_t span = static_cast<std::uint64_t>(binade_b_max - binade_b_min + 1) << 53;
     const std::uint64_t magnitude = bits << 1;
-    if (magnitude - lowest >= span) return put_exp_wide_scale(out, v, width, Precision);
+    if (magnitude - lowest >= span) return nullptr;
     const auto negative = static_cast<std::int64_t>(bits >> 63);
     // |v| = wn 2^(b - 63), wn in [2^63, 2^64), and its decimal exponent x is
     // x0 or x0 + 1 of its binade; T = |v| 10^(n - 1 - x) in [10^(n - 1),
@@ -177,7 +169,7 @@ inline char* put_exp_quick(char* out, double v, int width) {
     // rest in [2^64 - doubt_below, 2^64) or [0, doubt_above): the sum wraps
     // past 2^64 for a fraction just under a whole number, so one compare
     // takes both sides.
-    if (rest + doubt_below < doubt_below + doubt_above) return put_exp_wide_scale(out, v, width, Precision);
+    if (rest + doubt_below < doubt_below + doubt_above) return nullptr;
     // A carry into a new leading digit (lead 10^(n - 3), the one lead that
     // reaches 2^c with the offset) is written as 10^(n - 1) by the lead
     // table, with the exponent one up.
