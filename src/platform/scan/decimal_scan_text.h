@@ -151,7 +151,7 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_common_token(const char* p, double& out
     // Whole words of digits, quick_fraction_words at most, each step its own
     // branch so that no count is kept: a whole word is taken, and the next
     // one looked at.
-    const auto take_whole_word = [&] {
+    const auto take_whole_word = [&, p] {
       m = m * 100000000 + eight_digit_value(x);
       s += 8;
       x = quick_word(p, s);
