@@ -150,8 +150,9 @@ VANTOR_ALWAYS_INLINE std::ptrdiff_t scan_common_token(const char* p, double& out
     non_digits = non_digit_bytes(x);
     // Whole words of digits, quick_fraction_words at most, each step its own
     // branch so that no count is kept: a whole word is taken, and the next
-    // one looked at.
-    const auto take_whole_word = [&] {
+    // one looked at. The start is copied in, not referred to: a reference
+    // would keep p in memory, stored at every number of the reader's loop.
+    const auto take_whole_word = [&, p] {
       m = m * 100000000 + eight_digit_value(x);
       s += 8;
       x = quick_word(p, s);

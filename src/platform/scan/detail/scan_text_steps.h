@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -129,17 +130,25 @@ enum scale_knowledge { any_range, short_significand, known_normal };
 // decimal_scale leaves the case (a result outside the normal range, a power
 // outside its table, a product too close to a halfway point) to the exact
 // conversion. A zero significand gives a zero of the sign whatever the power.
-template <scale_knowledge known = any_range>
-VANTOR_ALWAYS_INLINE bool scale_significand(std::uint64_t w, long long q, bool negative, double& out) {
-  double v = 0;
-  if constexpr (known == known_normal) {
-    const int qi = static_cast<int>(q);
-    if (w != 0 && !scale_decimal_normal(w, qi, v) && !scale_decimal_wide(w, qi, v)) return false;
-  } else if (known == short_significand && q >= -22 && q <= 22) {
+template <scale_knowledge known = any_range, std::integral Power>
+VANTOR_ALWAYS_INLINE bool scale_significand(std::uint64_t w, Power q, bool negative, double& out) {
+  // The power keeps the caller's type (int for the quick path, long long for
+  // scan_decimal's capped exponents): no widening in the reader's loop. v is
+  // given its value in each branch, not before them: the long branches pass
+  // it by address, and a value set ahead of the branch would be stored to
+  // memory on the short one too.
+  double v;
+  if (known == short_significand && q >= -22 && q <= 22) {
     const double dw = static_cast<double>(w);
     v = q >= 0 ? dw * exact_powers_of_ten[q] : dw / exact_powers_of_ten[-q];
-  } else if (w != 0 && !scale_decimal(w, q, v)) {
-    return false;
+  } else {
+    v = 0;
+    if constexpr (known == known_normal) {
+      const int qi = static_cast<int>(q);
+      if (w != 0 && !scale_decimal_normal(w, qi, v) && !scale_decimal_wide(w, qi, v)) return false;
+    } else if (w != 0 && !scale_decimal(w, q, v)) {
+      return false;
+    }
   }
   out = negative ? -v : v;
   return true;
