@@ -16,6 +16,10 @@ medians and vantor's ratio to each, and for the plain runs on the different
 input shapes the ratio to the fastest shape.
 
     python3 bench/whole_run.py --vantor build/bench/vantor --floor build/bench/bench/vantor_floor
+
+With --before, a second build of vantor (of an earlier commit, say) runs
+beside it in every round, its outputs are compared with vantor's byte for
+byte, and the two medians are reported side by side.
 """
 import argparse
 import math
@@ -141,6 +145,26 @@ def peak_mb(cmd, cwd, stdin_text):
         return int(out.read().split()[-1]) / 1024.0
 
 
+def same_outputs(before, vantor, cwd, stdin_text):
+    """Runs both builds once on the same answers; the outputs (console text,
+    product and breakpoint files) that differ, by name."""
+    texts = []
+    for cmd in (before, vantor):
+        remove_outputs(cwd)
+        console = subprocess.run([cmd], cwd=cwd, input=stdin_text.encode(), stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, start_new_session=True).stdout
+        files = {}
+        for name in ("o", "b"):
+            try:
+                with open(os.path.join(cwd, name), "rb") as f:
+                    files[name] = f.read()
+            except FileNotFoundError:
+                files[name] = None
+        texts.append((console, files))
+    diff = [] if texts[0][0] == texts[1][0] else ["console"]
+    return diff + [name for name in ("o", "b") if texts[0][1][name] != texts[1][1][name]]
+
+
 class timing:
     def __init__(self):
         self.times, self.cpu, self.peak = [], [], None
@@ -188,10 +212,14 @@ def main():
     ap.add_argument("--floor", required=True)
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--numpy-runs", type=int, default=3, help="runs of the numpy script (0: none)")
+    ap.add_argument("--before", metavar="VANTOR",
+                    help="another build of vantor (say, of an earlier commit), run beside --vantor in every round: "
+                         "its outputs are compared byte for byte and its medians reported beside vantor's")
     ap.add_argument("--keep-outputs", action="store_true",
                     help="leave each run's output files for the next run to empty (see remove_outputs)")
     args = ap.parse_args()
     vantor = os.path.abspath(args.vantor)
+    before = os.path.abspath(args.before) if args.before else None
     floor = os.path.abspath(args.floor)
     with_numpy = args.numpy_runs > 0 and numpy_available()
     with tempfile.TemporaryDirectory(prefix="vantor-bench-") as d:
@@ -205,13 +233,23 @@ def main():
             v = timing()
             v.peak = peak_mb([vantor], d, "%s %s o %s\n" % (r, e, rest))
             rows.append((name, shape, v, timing(), timing()))
+        befores = [timing() for _ in SCENARIOS] if before else []
+        differing = [same_outputs(before, vantor, d, "%s %s o %s\n" % (r, e, rest)) for _, r, e, rest, _ in
+                     SCENARIOS] if before else []
         # Round after round over all scenarios, each run of vantor beside one of
         # the floor and of numpy: a slow spell of the machine, which can last
         # seconds, then falls on every scenario and program alike, not on the
         # runs of one scenario (the shape ratios compare scenarios).
         for i in range(args.runs):
-            for (name, shape, v, fl, npy), (_, r, e, rest, _) in zip(rows, SCENARIOS):
-                v.add(run_once([vantor], d, "%s %s o %s\n" % (r, e, rest), args.keep_outputs))
+            for k, ((name, shape, v, fl, npy), (_, r, e, rest, _)) in enumerate(zip(rows, SCENARIOS)):
+                answers = "%s %s o %s\n" % (r, e, rest)
+                # The two builds take turns at going first, so that neither
+                # always runs right after the floor.
+                if before and i % 2 == 0:
+                    befores[k].add(run_once([before], d, answers, args.keep_outputs))
+                v.add(run_once([vantor], d, answers, args.keep_outputs))
+                if before and i % 2 == 1:
+                    befores[k].add(run_once([before], d, answers, args.keep_outputs))
                 fl.add(run_once([floor, r, e, "f"], d, "", args.keep_outputs))
                 if with_numpy and i < args.numpy_runs:
                     npy.add(run_once(numpy_command(r, e, rest), d, "", args.keep_outputs))
@@ -227,6 +265,14 @@ def main():
         print("(median: wall time, cpu: user + system time; ratio: vantor's median over the floor's (wall, then"
               " cpu), then over numpy's, on the same files; shape: over the fastest of the plain runs on the"
               " input shapes)")
+        if before:
+            print()
+            print("%-32s %8s %8s %6s %6s  %s" % ("beside --before", "before", "vantor", "ratio", "(cpu)", "outputs"))
+            for (name, _, v, _, _), b, diff in zip(rows, befores, differing):
+                print("%-32s %6.1fms %6.1fms %6.3f %6.3f  %s" %
+                      (name, b.median * 1e3, v.median * 1e3, v.median / b.median, v.cpu_median / b.cpu_median,
+                       "the same bytes" if not diff else "DIFFERENT: " + ", ".join(diff)))
+            print("(ratio: vantor's median over the other build's, %d runs each, turn about)" % args.runs)
         if not os.access(TIME, os.X_OK):
             print("(peak memory skipped: %s not found)" % TIME)
         if not with_numpy:
