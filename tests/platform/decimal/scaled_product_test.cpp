@@ -10,6 +10,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -187,7 +188,11 @@ TEST(ScaledProduct, RoundsAsTheExactProduct) {
 double from_chars(uint64_t w, int q) {
   const std::string t = std::to_string(w) + "e" + std::to_string(q);
   double v = 0;
+#if defined(__cpp_lib_to_chars)
   std::from_chars(t.data(), t.data() + t.size(), v);
+#else
+  v = std::strtod(t.c_str(), nullptr);  // a standard library without from_chars for doubles
+#endif
   return v;
 }
 
