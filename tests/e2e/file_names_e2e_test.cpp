@@ -200,6 +200,14 @@ struct joined_console {
     GetConsoleMode(input, &mode);
     SetConsoleMode(input, mode | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
     ready = input != INVALID_HANDLE_VALUE;
+    if (!ready) return;
+    // The first run was ended in its key wait, and a console may still hold
+    // that read and give it the next key typed (Wine does, now and then):
+    // one key for it, then whatever is left is cleared, so that the runs'
+    // first keys reach the runs.
+    type(L"x");
+    Sleep(200);
+    FlushConsoleInputBuffer(input);
   }
   ~joined_console() {
     if (input != INVALID_HANDLE_VALUE) {
